@@ -1,0 +1,64 @@
+// Files and paths. The system builds paths with backslashes on top of the Windows directory;
+// here every path is turned into a POSIX path whose components are matched case-insensitively
+// against what is on disk.
+#ifndef QUILLORNE_PLATFORM_FILES_H
+#define QUILLORNE_PLATFORM_FILES_H
+
+#include <cstddef>
+#include <cstdio>
+
+#define SYS_INVALID_ATTRIBUTES 0xFFFFFFFFu
+#define SYS_ATTRIBUTE_DIRECTORY 0x10u
+#define SYS_ATTRIBUTE_NORMAL 0x80u
+#define SYS_ATTRIBUTE_HIDDEN 0x02u
+#define SYS_ATTRIBUTE_READONLY 0x01u
+
+// The Windows directory, without a trailing separator: $QUILLORNE_WINDOWS_DIR, else
+// $XDG_DATA_HOME, else ~/.local/share. 1 on success.
+int Sys_Get_Windows_Directory(char* out, size_t size);
+
+// Turns a system path into the POSIX path to use: backslashes become slashes and each existing
+// component is matched case-insensitively; components that do not exist yet keep their spelling.
+// 0 when the result would not fit.
+int Sys_Resolve_Path(const char* path, char* out, size_t size);
+
+// fopen on a resolved path; mode as fopen's. Null on failure (or when a fault hook says so).
+FILE* Sys_Open_File(const char* path, const char* mode);
+
+unsigned Sys_Get_File_Attributes(const char* path);
+int Sys_Create_Directory(const char* path);
+int Sys_Delete_File(const char* path);
+// Renames over an existing file in one step.
+int Sys_Replace_File(const char* from, const char* to);
+int Sys_Copy_File(const char* from, const char* to, int fail_if_exists);
+// Creates (or truncates) an empty file; the hidden attribute is kept as a mark beside it is not
+// possible here, so hidden files are ordinary files.
+int Sys_Create_Empty_File(const char* path);
+long long Sys_Get_File_Size(const char* path);
+
+// Directory search: pattern is a path whose last component may hold * and ? (matched
+// case-insensitively). Entries come in one stable order (by name, bytewise). "." and ".." are
+// never returned.
+#define SYS_FIND_NAME_SIZE 260
+struct Sys_Find_Data {
+    char name[SYS_FIND_NAME_SIZE];
+    unsigned attributes;
+    long long size;
+};
+struct Sys_Find_State;
+typedef Sys_Find_State* Sys_Find_Handle;
+Sys_Find_Handle Sys_Find_First_File(const char* pattern, Sys_Find_Data* data);
+int Sys_Find_Next_File(Sys_Find_Handle handle, Sys_Find_Data* data);
+void Sys_Find_Close(Sys_Find_Handle handle);
+
+// Case-insensitive wildcard match of one name against a pattern of * and ?.
+int Sys_Match_Pattern(const char* pattern, const char* name);
+
+// Test hooks: the next `count` opens for writing (modes with w or a or +) fail; the next
+// `count` writes through Sys_Write_File fail.
+void Sys_Fail_Next_File_Opens(int count);
+void Sys_Fail_Next_File_Writes(int count);
+// fwrite that honours the write fault hook; returns the count written.
+size_t Sys_Write_File(const void* data, size_t size, size_t count, FILE* file);
+
+#endif

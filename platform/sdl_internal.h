@@ -1,0 +1,15 @@
+// Shared between the platform's own files only: the SDL objects behind our handles.
+#ifndef QUILLORNE_PLATFORM_SDL_INTERNAL_H
+#define QUILLORNE_PLATFORM_SDL_INTERNAL_H
+
+#include <SDL.h>
+#include "platform/window.h"
+
+// Starts SDL's video (and events) once per process; 1 on success.
+int Platform_Init_Video();
+// The SDL window behind one of our windows (null for none).
+SDL_Window* Win_Sdl_Window(Win_Window window);
+// The window (of ours) that an SDL window id belongs to, or null.
+Win_Window Win_From_Sdl_Id(Uint32 id);
+
+#endif

@@ -1,0 +1,240 @@
+// System services: boxes, sound, the opener, version, memory, the saver flag, metrics, rand.
+#include "platform/system.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/files.h"
+#include "platform/script.h"
+#include "platform/sdl_internal.h"
+
+extern char** environ;
+
+// ---- message boxes ----
+
+static int Record_Boxes = 0;
+static int Recorded_Count = 0;
+static char Recorded_Text[1024];
+static char Recorded_Caption[128];
+
+void Sys_Record_Message_Boxes(int on) {
+    Record_Boxes = on;
+    Recorded_Count = 0;
+    Recorded_Text[0] = 0;
+    Recorded_Caption[0] = 0;
+}
+int Sys_Recorded_Box_Count() { return Recorded_Count; }
+const char* Sys_Last_Box_Text() { return Recorded_Text; }
+const char* Sys_Last_Box_Caption() { return Recorded_Caption; }
+
+static int Default_Answer(unsigned flags) {
+    unsigned kind = flags & 0xFu;
+    if (kind == MB_YESNO) return IDYES;
+    return IDOK;
+}
+
+int Sys_Message_Box(Win_Window owner, const char* text, const char* caption, unsigned flags) {
+    if (!text) text = "";
+    if (!caption) caption = "";
+    if (Record_Boxes) {
+        Recorded_Count++;
+        snprintf(Recorded_Text, sizeof Recorded_Text, "%s", text);
+        snprintf(Recorded_Caption, sizeof Recorded_Caption, "%s", caption);
+        return Default_Answer(flags);
+    }
+    int scripted = Script_Answer_Box(text, caption, flags);
+    if (scripted) {
+        fprintf(stderr, "%s: %s\n", caption, text);
+        return scripted;
+    }
+    if (!Win_Has_Display()) {
+        fprintf(stderr, "%s: %s\n", caption, text);
+        return Default_Answer(flags);
+    }
+    SDL_MessageBoxButtonData buttons[2];
+    int count = 0;
+    unsigned kind = flags & 0xFu;
+    if (kind == MB_YESNO) {
+        buttons[0] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "No"};
+        buttons[1] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"};
+        count = 2;
+    } else if (kind == MB_OKCANCEL) {
+        buttons[0] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "Cancel"};
+        buttons[1] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDOK, "OK"};
+        count = 2;
+    } else {
+        buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+                      IDOK, "OK"};
+        count = 1;
+    }
+    Uint32 box_flags = (flags & MB_ICONERROR) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+    SDL_MessageBoxData data = {box_flags, Win_Sdl_Window(owner), caption, text, count, buttons, nullptr};
+    int answer = 0;
+    if (SDL_ShowMessageBox(&data, &answer) != 0 || answer <= 0) {
+        fprintf(stderr, "%s: %s\n", caption, text);
+        return Default_Answer(flags);
+    }
+    return answer;
+}
+
+// ---- sound ----
+
+static Uint8* Sound_Buffer = nullptr;
+static Uint32 Sound_Length = 0;
+static SDL_AudioDeviceID Sound_Device = 0;
+
+int Sys_Play_Sound(const char* path) {
+    char real[4096];
+    if (!path || !Sys_Resolve_Path(path, real, sizeof real)) return 0;
+    if (!(SDL_WasInit(SDL_INIT_AUDIO) & SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return 0;
+    if (Sound_Device) {
+        SDL_CloseAudioDevice(Sound_Device);
+        Sound_Device = 0;
+    }
+    if (Sound_Buffer) {
+        SDL_FreeWAV(Sound_Buffer);
+        Sound_Buffer = nullptr;
+    }
+    SDL_AudioSpec spec;
+    if (!SDL_LoadWAV(real, &spec, &Sound_Buffer, &Sound_Length)) return 0;
+    Sound_Device = SDL_OpenAudioDevice(nullptr, 0, &spec, nullptr, 0);
+    if (!Sound_Device) return 0;
+    SDL_QueueAudio(Sound_Device, Sound_Buffer, Sound_Length);
+    SDL_PauseAudioDevice(Sound_Device, 0);
+    return 1;
+}
+
+// ---- the opener ----
+
+int Sys_Open_With_Opener(const char* target, const char* argument) {
+    if (!target || !target[0]) return 0;
+    const char* opener = getenv("QUILLORNE_OPENER");
+    if (!opener || !opener[0]) opener = "xdg-open";
+    std::string program(opener), first(target), second(argument ? argument : "");
+    char* args[4] = {&program[0], &first[0], argument ? &second[0] : nullptr, nullptr};
+    pid_t pid;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return 0;
+    // xdg-open hands the document over and returns; its exit status tells whether it could.
+    int status = 0;
+    if (waitpid(pid, &status, 0) < 0) return 0;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// ---- version ----
+
+static int Fake_Version_On = 0;
+static Sys_Version_Info Fake_Version_Info;
+static int Fake_Version_Fail = 0;
+
+void Sys_Fake_Version(int on, unsigned platform_id, unsigned major, unsigned minor, int fail) {
+    Fake_Version_On = on;
+    Fake_Version_Info = {148, major, minor, 0, platform_id};
+    Fake_Version_Fail = fail;
+}
+
+// This platform answers as a Windows 98 system (9x platform, version 4.10): every run mode
+// works there (the preview is not suppressed as on 2000), the shared saver flag answers
+// IsSaverRunning, and the installer accepts it.
+int Sys_Get_Version(Sys_Version_Info* info) {
+    if (!info || info->size != 148) return 0;
+    if (Fake_Version_On) {
+        if (Fake_Version_Fail) return 0;
+        *info = Fake_Version_Info;
+        return 1;
+    }
+    info->major = 4;
+    info->minor = 10;
+    info->build = 1998;
+    info->platform_id = SYS_PLATFORM_WINDOWS;
+    return 1;
+}
+
+// ---- memory ----
+
+int Sys_Global_Memory_Status(Sys_Memory_Status* out) {
+    if (!out) return 0;
+    long pages = sysconf(_SC_PHYS_PAGES);
+    long avail = sysconf(_SC_AVPHYS_PAGES);
+    long page = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || page <= 0) return 0;
+    out->total_physical = (uint64_t)pages * (uint64_t)page;
+    out->available_physical = avail > 0 ? (uint64_t)avail * (uint64_t)page : 0;
+    return 1;
+}
+
+// ---- the screen-saver-running flag ----
+// The flag is a lock on one file per user: it is set while some process of the user holds the
+// lock, so it clears itself when a saver dies.
+
+static int Saver_Lock_Fd = -1;
+
+static std::string Saver_Flag_Path() {
+    const char* dir = getenv("XDG_RUNTIME_DIR");
+    std::string base = (dir && dir[0]) ? dir : "/tmp";
+    if (const char* over = getenv("QUILLORNE_RUNTIME_DIR")) {
+        if (over[0]) base = over;
+    }
+    return base + "/quillorne-" + std::to_string((unsigned)getuid()) + "-saver-running.lock";
+}
+
+static int Flag_Held_Elsewhere() {
+    int fd = open(Saver_Flag_Path().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return 0;
+    int held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(fd);  // closing drops the probe's own lock, if it got one
+    return held;
+}
+
+int Sys_Set_Screen_Saver_Running(int running, int* previous) {
+    int was = Saver_Lock_Fd >= 0 || Flag_Held_Elsewhere();
+    if (previous) *previous = was;
+    if (running && Saver_Lock_Fd < 0) {
+        int fd = open(Saver_Flag_Path().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) return 0;
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            // Another process holds the flag already: it is set, which is what was asked.
+            close(fd);
+            return 1;
+        }
+        Saver_Lock_Fd = fd;
+    } else if (!running && Saver_Lock_Fd >= 0) {
+        close(Saver_Lock_Fd);
+        Saver_Lock_Fd = -1;
+    }
+    return 1;
+}
+
+// ---- metrics ----
+
+int Sys_Get_System_Metric(int index) {
+    if (!Platform_Init_Video()) return 0;
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return 0;
+    if (index == SM_CXSCREEN) return mode.w;
+    if (index == SM_CYSCREEN) return mode.h;
+    return 0;
+}
+
+// ---- random numbers ----
+
+static uint32_t Rand_State = 1;
+
+void Sys_Srand(uint32_t seed) { Rand_State = seed; }
+int Sys_Rand() {
+    Rand_State = Rand_State * 214013u + 2531011u;
+    return (int)((Rand_State >> 16) & 0x7FFFu);
+}
+uint32_t Sys_Rand_State() { return Rand_State; }

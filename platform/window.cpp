@@ -1,0 +1,428 @@
+// The window and the message queue on SDL2 (and Xlib for children of foreign windows).
+#include "platform/window.h"
+
+#include <X11/Xlib.h>
+#include <SDL_syswm.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+
+#include "platform/sdl_internal.h"
+
+struct Win_Window_State {
+    SDL_Window* sdl;
+    int kind;
+    int with_menu;
+    char title[260];
+    ::Display* x_display;  // only for a child of a foreign window
+    ::Window x_child;
+};
+
+static Win_Procedure Class_Procedure = nullptr;
+static char Class_Name[64];
+static std::deque<Win_Message> Queue;
+static Win_Window Windows[8];
+static int Window_Count = 0;
+static Win_Accelerator Accelerators[8];
+static int Accelerator_Count = 0;
+
+int Platform_Init_Video() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) & SDL_INIT_VIDEO) return 1;
+    // The daemon of the desktop owns blanking; the saver must not hold it off.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        fprintf(stderr, "SDL video: %s\n", SDL_GetError());
+        return 0;
+    }
+    return 1;
+}
+
+int Win_Has_Display() {
+    const char* driver = getenv("SDL_VIDEODRIVER");
+    if (driver && (strcmp(driver, "dummy") == 0 || strcmp(driver, "offscreen") == 0)) return 0;
+    if (SDL_WasInit(SDL_INIT_VIDEO) & SDL_INIT_VIDEO) {
+        const char* current = SDL_GetCurrentVideoDriver();
+        if (current && (strcmp(current, "dummy") == 0 || strcmp(current, "offscreen") == 0)) return 0;
+        return 1;
+    }
+    const char* display = getenv("DISPLAY");
+    const char* wayland = getenv("WAYLAND_DISPLAY");
+    return (display && display[0]) || (wayland && wayland[0]);
+}
+
+SDL_Window* Win_Sdl_Window(Win_Window window) { return window ? window->sdl : nullptr; }
+
+Win_Window Win_From_Sdl_Id(Uint32 id) {
+    for (int i = 0; i < Window_Count; i++)
+        if (Windows[i]->sdl && SDL_GetWindowID(Windows[i]->sdl) == id) return Windows[i];
+    return nullptr;
+}
+
+int Win_Register_Class(const char* name, Win_Procedure procedure, int) {
+    if (!name || !procedure) return 0;
+    snprintf(Class_Name, sizeof Class_Name, "%s", name);
+    Class_Procedure = procedure;
+    return 1;
+}
+
+static int X_Error_Seen = 0;
+static int Note_X_Error(::Display*, XErrorEvent*) {
+    X_Error_Seen = 1;
+    return 0;
+}
+
+// A window of ours inside the foreign window: SDL selects no input on a foreign window, and
+// selecting button presses on a window we do not own would be refused by the server.
+static int Create_Foreign_Child(Win_Window_State* state, unsigned long parent, int width, int height) {
+    ::Display* display = XOpenDisplay(nullptr);
+    if (!display) return 0;
+    XErrorHandler old = XSetErrorHandler(Note_X_Error);
+    X_Error_Seen = 0;
+    XWindowAttributes attributes;
+    Status ok = XGetWindowAttributes(display, (::Window)parent, &attributes);
+    XSync(display, False);
+    if (!ok || X_Error_Seen) {
+        XSetErrorHandler(old);
+        XCloseDisplay(display);
+        return 0;
+    }
+    ::Window child = XCreateSimpleWindow(display, (::Window)parent, 0, 0, width > 0 ? width : 1,
+                                         height > 0 ? height : 1, 0, 0, 0);
+    XMapWindow(display, child);
+    XSync(display, False);
+    XSetErrorHandler(old);
+    if (X_Error_Seen) {
+        XCloseDisplay(display);
+        return 0;
+    }
+    state->x_display = display;
+    state->x_child = child;
+    state->sdl = SDL_CreateWindowFrom((const void*)(uintptr_t)child);
+    if (!state->sdl) {
+        XDestroyWindow(display, child);
+        XCloseDisplay(display);
+        state->x_display = nullptr;
+        return 0;
+    }
+    return 1;
+}
+
+Win_Window Win_Create_Window(int kind, const char* title, int x, int y, int width, int height,
+                             unsigned long parent, int with_menu) {
+    if (!Class_Procedure || Window_Count >= 8 || !Platform_Init_Video()) return nullptr;
+    Win_Window_State* state = new Win_Window_State();
+    snprintf(state->title, sizeof state->title, "%s", title ? title : "");
+    state->kind = kind;
+    state->with_menu = with_menu;
+    if (kind == WIN_KIND_CHILD) {
+        if (!Win_Has_Display() || !Create_Foreign_Child(state, parent, width, height)) {
+            delete state;
+            return nullptr;
+        }
+    } else {
+        Uint32 flags = SDL_WINDOW_HIDDEN;
+        if (kind == WIN_KIND_OVERLAPPED) flags |= SDL_WINDOW_RESIZABLE;
+        else flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
+        state->sdl = SDL_CreateWindow(state->title, x, y, width, height, flags);
+        if (!state->sdl) {
+            delete state;
+            return nullptr;
+        }
+    }
+    Windows[Window_Count++] = state;
+    return state;
+}
+
+void Win_Destroy_Window(Win_Window window) {
+    if (!window) return;
+    for (int i = 0; i < Window_Count; i++) {
+        if (Windows[i] == window) {
+            Windows[i] = Windows[--Window_Count];
+            break;
+        }
+    }
+    if (window->sdl) SDL_DestroyWindow(window->sdl);
+    if (window->x_display) {
+        XDestroyWindow(window->x_display, window->x_child);
+        XCloseDisplay(window->x_display);
+    }
+    delete window;
+}
+
+int Win_Set_Window_Text(Win_Window window, const char* text) {
+    if (!window || !text) return 0;
+    snprintf(window->title, sizeof window->title, "%s", text);
+    if (window->sdl) SDL_SetWindowTitle(window->sdl, window->title);
+    return 1;
+}
+
+const char* Win_Get_Window_Text(Win_Window window) { return window ? window->title : ""; }
+
+int Win_Menu_Height(Win_Window window) {
+    // The menu bar is drawn by the menu layer; until it draws one, the client area is the whole
+    // window.
+    (void)window;
+    return 0;
+}
+
+int Win_Get_Client_Rect(Win_Window window, Win_Rect* rect) {
+    if (!window || !window->sdl || !rect) return 0;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window->sdl, &w, &h);
+    int menu = window->with_menu ? Win_Menu_Height(window) : 0;
+    *rect = {0, 0, w, h - menu > 0 ? h - menu : 0};
+    return 1;
+}
+
+int Win_Get_Foreign_Client_Rect(unsigned long id, Win_Rect* rect) {
+    if (!rect || !Win_Has_Display()) return 0;
+    ::Display* display = XOpenDisplay(nullptr);
+    if (!display) return 0;
+    XErrorHandler old = XSetErrorHandler(Note_X_Error);
+    X_Error_Seen = 0;
+    XWindowAttributes attributes;
+    Status ok = XGetWindowAttributes(display, (::Window)id, &attributes);
+    XSync(display, False);
+    XSetErrorHandler(old);
+    XCloseDisplay(display);
+    if (!ok || X_Error_Seen) return 0;
+    *rect = {0, 0, attributes.width, attributes.height};
+    return 1;
+}
+
+int Win_Client_To_Screen(Win_Window window, int* x, int* y) {
+    if (!window || !window->sdl || !x || !y) return 0;
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(window->sdl, &wx, &wy);
+    *x += wx;
+    *y += wy + (window->with_menu ? Win_Menu_Height(window) : 0);
+    return 1;
+}
+
+int Win_Move_Window(Win_Window window, int x, int y, int width, int height) {
+    if (!window || !window->sdl || width <= 0 || height <= 0) return 0;
+    SDL_SetWindowPosition(window->sdl, x, y);
+    SDL_SetWindowSize(window->sdl, width, height);
+    return 1;
+}
+
+int Win_Get_Window_Rect(Win_Window window, Win_Rect* rect) {
+    if (!window || !window->sdl || !rect) return 0;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window->sdl, &x, &y);
+    SDL_GetWindowSize(window->sdl, &w, &h);
+    *rect = {x, y, x + w, y + h};
+    return 1;
+}
+
+int Win_Set_Kind(Win_Window window, int kind, int with_menu) {
+    if (!window || !window->sdl || kind == WIN_KIND_CHILD || window->kind == WIN_KIND_CHILD) return 0;
+    window->kind = kind;
+    window->with_menu = with_menu;
+    SDL_SetWindowBordered(window->sdl, kind == WIN_KIND_OVERLAPPED ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowResizable(window->sdl, kind == WIN_KIND_OVERLAPPED ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowAlwaysOnTop(window->sdl, kind == WIN_KIND_POPUP ? SDL_TRUE : SDL_FALSE);
+    return 1;
+}
+
+int Win_Is_Maximised(Win_Window window) {
+    if (!window || !window->sdl) return 0;
+    return (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_MAXIMIZED) != 0;
+}
+
+int Win_Show_Window(Win_Window window, int show) {
+    if (!window || !window->sdl) return 0;
+    if (show) SDL_ShowWindow(window->sdl);
+    else SDL_HideWindow(window->sdl);
+    return 1;
+}
+
+int Win_Set_Foreground(Win_Window window) {
+    if (!window || !window->sdl) return 0;
+    SDL_RaiseWindow(window->sdl);
+    return 1;
+}
+
+// ---- messages ----
+
+static unsigned Virtual_Key(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return (unsigned)('A' + (key - SDLK_a));
+    if (key >= SDLK_0 && key <= SDLK_9) return (unsigned)key;
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return (unsigned)('1' + (key - SDLK_KP_1));
+    switch (key) {
+    case SDLK_KP_0: return '0';
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_DOWN: return VK_DOWN;
+    default: break;
+    }
+    // Other keys still arrive (a saver ends on any key); they get codes above the named ones.
+    return 0x100u + ((unsigned)key & 0xFFu);
+}
+
+static int Control_Down = 0;
+
+static void Queue_Event(const SDL_Event& e) {
+    Win_Window window = nullptr;
+    switch (e.type) {
+    case SDL_QUIT:
+        window = Window_Count ? Windows[0] : nullptr;
+        if (window) Queue.push_back({window, WM_CLOSE, 0, 0});
+        return;
+    case SDL_WINDOWEVENT:
+        window = Win_From_Sdl_Id(e.window.windowID);
+        if (!window) return;
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: Queue.push_back({window, WM_CLOSE, 0, 0}); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: Queue.push_back({window, WM_ACTIVATEAPP, 1, 0}); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            Queue.push_back({window, WM_ACTIVATEAPP, 0, 0});
+            Queue.push_back({window, WM_KILLFOCUS, 0, 0});
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            // SDL reports a resize once it is done, so the size message carries the restored
+            // type and the window procedure runs its end-of-resize rebuild from there.
+            Win_Rect r;
+            Win_Get_Client_Rect(window, &r);
+            int64_t size = ((int64_t)(r.bottom & 0xFFFF) << 16) | (r.right & 0xFFFF);
+            Queue.push_back({window, WM_SIZE, SIZE_RESTORED, size});
+            break;
+        }
+        case SDL_WINDOWEVENT_MAXIMIZED: {
+            Win_Rect r;
+            Win_Get_Client_Rect(window, &r);
+            int64_t size = ((int64_t)(r.bottom & 0xFFFF) << 16) | (r.right & 0xFFFF);
+            Queue.push_back({window, WM_SIZE, SIZE_MAXIMIZED, size});
+            break;
+        }
+        case SDL_WINDOWEVENT_MINIMIZED: Queue.push_back({window, WM_SIZE, SIZE_MINIMIZED, 0}); break;
+        case SDL_WINDOWEVENT_MOVED: Queue.push_back({window, WM_MOVE, 0, 0}); break;
+        case SDL_WINDOWEVENT_EXPOSED: Queue.push_back({window, WM_PAINT, 0, 0}); break;
+        default: break;
+        }
+        return;
+    case SDL_KEYDOWN:
+        window = Win_From_Sdl_Id(e.key.windowID);
+        if (!window && Window_Count) window = Windows[0];
+        if (!window) return;
+        if (e.key.keysym.sym == SDLK_LCTRL || e.key.keysym.sym == SDLK_RCTRL) {
+            Control_Down = 1;
+            return;
+        }
+        if (e.key.keysym.sym == SDLK_LSHIFT || e.key.keysym.sym == SDLK_RSHIFT ||
+            e.key.keysym.sym == SDLK_LALT || e.key.keysym.sym == SDLK_RALT)
+            return;
+        Queue.push_back({window, WM_KEYDOWN, Virtual_Key(e.key.keysym.sym),
+                         (e.key.keysym.mod & KMOD_CTRL) ? 1 : 0});
+        return;
+    case SDL_KEYUP:
+        if (e.key.keysym.sym == SDLK_LCTRL || e.key.keysym.sym == SDLK_RCTRL) Control_Down = 0;
+        return;
+    case SDL_MOUSEBUTTONDOWN: {
+        window = Win_From_Sdl_Id(e.button.windowID);
+        if (!window && Window_Count) window = Windows[0];
+        if (!window) return;
+        unsigned message = e.button.button == SDL_BUTTON_LEFT    ? WM_LBUTTONDOWN
+                           : e.button.button == SDL_BUTTON_RIGHT ? WM_RBUTTONDOWN
+                                                                 : WM_MBUTTONDOWN;
+        int64_t where = ((int64_t)(e.button.y & 0xFFFF) << 16) | (e.button.x & 0xFFFF);
+        Queue.push_back({window, message, 0, where});
+        return;
+    }
+    case SDL_MOUSEMOTION: {
+        window = Win_From_Sdl_Id(e.motion.windowID);
+        if (!window) return;
+        int64_t where = ((int64_t)(e.motion.y & 0xFFFF) << 16) | (e.motion.x & 0xFFFF);
+        Queue.push_back({window, WM_MOUSEMOVE, 0, where});
+        return;
+    }
+    default: return;
+    }
+}
+
+static void Pump_Events() {
+    if (!(SDL_WasInit(SDL_INIT_EVENTS) & SDL_INIT_EVENTS)) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Queue_Event(e);
+}
+
+int Win_Peek_Message(Win_Message* message) {
+    if (!message) return 0;
+    if (Queue.empty()) Pump_Events();
+    if (Queue.empty()) return 0;
+    *message = Queue.front();
+    Queue.pop_front();
+    return 1;
+}
+
+int Win_Post_Message(Win_Window window, unsigned message, uint64_t wparam, int64_t lparam) {
+    Queue.push_back({window, message, wparam, lparam});
+    return 1;
+}
+
+void Win_Post_Quit_Message(int code) { Queue.push_back({nullptr, WM_QUIT, (uint64_t)code, 0}); }
+
+int64_t Win_Send_Message(Win_Window window, unsigned message, uint64_t wparam, int64_t lparam) {
+    if (Class_Procedure) return Class_Procedure(window, message, wparam, lparam);
+    return Win_Default_Procedure(window, message, wparam, lparam);
+}
+
+int64_t Win_Dispatch_Message(const Win_Message* message) {
+    if (!message) return 0;
+    return Win_Send_Message(message->window, message->message, message->wparam, message->lparam);
+}
+
+int64_t Win_Default_Procedure(Win_Window, unsigned, uint64_t, int64_t) { return 0; }
+
+int Win_Wait_Message() {
+    if (!Queue.empty()) return 1;
+    if (!(SDL_WasInit(SDL_INIT_EVENTS) & SDL_INIT_EVENTS)) return 0;
+    while (Queue.empty()) {
+        SDL_Event e;
+        if (!SDL_WaitEvent(&e)) return 0;
+        Queue_Event(e);
+    }
+    return 1;
+}
+
+void Win_Flush_Messages() {
+    Pump_Events();
+    Queue.clear();
+}
+
+int Win_Load_Accelerators(const Win_Accelerator* table, int count) {
+    if (!table || count < 0 || count > 8) return 0;
+    for (int i = 0; i < count; i++) Accelerators[i] = table[i];
+    Accelerator_Count = count;
+    return 1;
+}
+
+int Win_Translate_Accelerator(const Win_Message* message) {
+    if (!message || message->message != WM_KEYDOWN) return 0;
+    int control = message->lparam & 1;
+    for (int i = 0; i < Accelerator_Count; i++) {
+        if (Accelerators[i].key == (int)message->wparam && Accelerators[i].control == control) {
+            Win_Send_Message(message->window, WM_COMMAND, Accelerators[i].command, 0);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+static int Cursor_Shown = 1;
+
+int Win_Show_Cursor(int show) {
+    Cursor_Shown = show ? 1 : 0;
+    if (SDL_WasInit(SDL_INIT_VIDEO) & SDL_INIT_VIDEO) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+    return 1;
+}
+
+int Win_Cursor_Visible() { return Cursor_Shown; }

@@ -1,0 +1,133 @@
+// The log file byte for byte, the box path and tracing.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/system.h"
+#include "platform/window.h"
+#include "shell/error_log.h"
+#include "shell/globals.h"
+#include "tests/support/temp_windows_dir.h"
+
+namespace {
+
+struct Log_Fixture : ::testing::Test {
+    Temp_Windows_Dir dir;
+    std::string log_path;
+    void SetUp() override {
+        Reset_Shell_Globals();
+        Close_Error_Log();
+        Win_Flush_Messages();
+        Sys_Record_Message_Boxes(1);
+        Sys_Use_Fake_Clock(1, 0);
+        Sys_Local_Time t = {2026, 12, 1, 21, 14, 5, 9, 0};  // Monday, 21 December 2026, 14:05:09
+        Sys_Set_Fake_Local_Time(&t);
+        log_path = dir.Data("error_log.txt");
+        snprintf(Error_Log_Path, sizeof Error_Log_Path, "%s\\Quillorne\\error_log.txt", dir.path.c_str());
+        Error_Logging = 1;
+    }
+    void TearDown() override {
+        Close_Error_Log();
+        Error_Logging = 0;
+        Sys_Record_Message_Boxes(0);
+        Sys_Use_Fake_Clock(0, 0);
+        Win_Flush_Messages();
+    }
+};
+
+const char* const Stamp = "\r\n\r\n14:5:9, Monday December 21, 2026\r\nQuillorne Error Log File\r\n";
+
+}  // namespace
+
+TEST_F(Log_Fixture, StampThenMessagesEachOnANewLine) {
+    ASSERT_TRUE(Stamp_Date_And_Title_To_Saver_Error_Log_File("Quillorne Error Log File\r\n"));
+    Log_Message("Windows 98");
+    Log_Message("100% of %s shown literally");
+    Close_Error_Log();
+    EXPECT_EQ(Read_Whole_File(log_path),
+              std::string(Stamp) + "\r\nWindows 98\r\n100% of %s shown literally");
+    EXPECT_EQ(Sys_Recorded_Box_Count(), 0);
+}
+
+TEST_F(Log_Fixture, LongMessagesAreCutToOneLine) {
+    ASSERT_TRUE(Stamp_Date_And_Title_To_Saver_Error_Log_File("T"));
+    Log_Message(std::string(400, 'x').c_str());
+    Close_Error_Log();
+    std::string log = Read_Whole_File(log_path);
+    EXPECT_EQ(log.substr(log.size() - 259), "\r\n" + std::string(257, 'x'));
+}
+
+TEST_F(Log_Fixture, TracesOnlyUntilTheFirstSuccess) {
+    ASSERT_TRUE(Stamp_Date_And_Title_To_Saver_Error_Log_File("T"));
+    int traced = 0;
+    Trace_Enter("Draw_Plasma", traced);  // a failing run: no exit line
+    Trace_Enter("Draw_Plasma", traced);
+    Trace_Exit("Draw_Plasma", &traced);
+    Trace_Enter("Draw_Plasma", traced);
+    Trace_Exit("Draw_Plasma", &traced);
+    Close_Error_Log();
+    std::string log = Read_Whole_File(log_path);
+    EXPECT_EQ(log.substr(log.find("T") + 1),
+              "\r\nEntering Draw_Plasma\r\nEntering Draw_Plasma\r\nExitting Draw_Plasma");
+}
+
+TEST_F(Log_Fixture, FullLogStopsLoggingShowsTheBoxAndEndsTheRun) {
+    Main_Window = nullptr;
+    ASSERT_TRUE(Stamp_Date_And_Title_To_Saver_Error_Log_File("T"));
+    std::string line(250, 'y');
+    int written = 0;
+    while (Error_Logging && written < 1000) {
+        Log_Message(line.c_str());
+        written++;
+    }
+    EXPECT_EQ(Error_Logging, 0);
+    EXPECT_EQ(Sys_Recorded_Box_Count(), 1);
+    EXPECT_STREQ(Sys_Last_Box_Text(), "Save_Error_Log_To_File() Max Error log file size EXCEEDED");
+    EXPECT_STREQ(Sys_Last_Box_Caption(), "Error");
+    Close_Error_Log();
+    long size = (long)Read_Whole_File(log_path).size();
+    EXPECT_GT(size, 32000);
+    EXPECT_LT(size, 32000 + 260);
+    Win_Message m;
+    ASSERT_TRUE(Win_Peek_Message(&m));
+    EXPECT_EQ(m.message, WM_DESTROY);
+    // Later messages are boxes.
+    Log_Message("Windows 98");
+    EXPECT_STREQ(Sys_Last_Box_Text(), "Windows 98");
+}
+
+TEST_F(Log_Fixture, LogThatCannotBeCreatedFallsBackToBoxes) {
+    snprintf(Error_Log_Path, sizeof Error_Log_Path, "%s\\missing\\folder\\error_log.txt", dir.path.c_str());
+    EXPECT_FALSE(Stamp_Date_And_Title_To_Saver_Error_Log_File("T"));
+    EXPECT_EQ(Error_Logging, 0);
+    EXPECT_STREQ(Sys_Last_Box_Text(), "Save_Error_Log_To_File() CreateFile FILE FAILED");
+}
+
+TEST_F(Log_Fixture, FailedWriteReportsAndEndsTheRun) {
+    ASSERT_TRUE(Stamp_Date_And_Title_To_Saver_Error_Log_File("T"));
+    Sys_Fail_Next_File_Writes(1);
+    Log_Message("lost");
+    EXPECT_EQ(Error_Logging, 0);
+    EXPECT_STREQ(Sys_Last_Box_Text(), "Save_Error_Log_To_File() WriteFile FAILED");
+    Win_Message m;
+    ASSERT_TRUE(Win_Peek_Message(&m));
+    EXPECT_EQ(m.message, WM_DESTROY);
+}
+
+TEST_F(Log_Fixture, WithLoggingOffMessagesAreErrorBoxes) {
+    Error_Logging = 0;
+    Log_Message("Windows 98");
+    EXPECT_EQ(Sys_Recorded_Box_Count(), 1);
+    EXPECT_STREQ(Sys_Last_Box_Caption(), "Error");
+    Show_Message("Hello");
+    EXPECT_STREQ(Sys_Last_Box_Caption(), "Message");
+    EXPECT_FALSE(Path_Exists(log_path));
+}
+
+TEST_F(Log_Fixture, StatusNoticeLastsOneFrame) {
+    snprintf(Status_Text, sizeof Status_Text, "%s", "The scope does not function in 256 colour mode");
+    Status_Pending = 1;
+    Draw_Status_Text();
+    EXPECT_EQ(Status_Pending, 0);
+}
