@@ -24,6 +24,7 @@ static int Record_Boxes = 0;
 static int Recorded_Count = 0;
 static char Recorded_Text[1024];
 static char Recorded_Caption[128];
+static char Recorded_Texts[16][1024];
 
 void Sys_Record_Message_Boxes(int on) {
     Record_Boxes = on;
@@ -34,6 +35,9 @@ void Sys_Record_Message_Boxes(int on) {
 int Sys_Recorded_Box_Count() { return Recorded_Count; }
 const char* Sys_Last_Box_Text() { return Recorded_Text; }
 const char* Sys_Last_Box_Caption() { return Recorded_Caption; }
+const char* Sys_Recorded_Box_Text(int index) {
+    return index >= 0 && index < Recorded_Count && index < 16 ? Recorded_Texts[index] : "";
+}
 
 static int Default_Answer(unsigned flags) {
     unsigned kind = flags & 0xFu;
@@ -47,6 +51,7 @@ int Sys_Message_Box(Win_Window owner, const char* text, const char* caption, uns
     if (Record_Boxes) {
         Recorded_Count++;
         snprintf(Recorded_Text, sizeof Recorded_Text, "%s", text);
+        if (Recorded_Count <= 16) snprintf(Recorded_Texts[Recorded_Count - 1], sizeof Recorded_Texts[0], "%s", text);
         snprintf(Recorded_Caption, sizeof Recorded_Caption, "%s", caption);
         return Default_Answer(flags);
     }

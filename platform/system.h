@@ -25,6 +25,8 @@ void Sys_Record_Message_Boxes(int on);
 int Sys_Recorded_Box_Count();
 const char* Sys_Last_Box_Text();
 const char* Sys_Last_Box_Caption();
+// The text of the index-th recorded box (the first 16 are kept).
+const char* Sys_Recorded_Box_Text(int index);
 
 // Plays a wave file asynchronously; 0 when it cannot be played.
 int Sys_Play_Sound(const char* path);

@@ -117,7 +117,9 @@ TEST_F(Start_Fixture, MissingDataFolderByMode) {
         Sys_Record_Message_Boxes(1);
         EXPECT_EQ(WinMain(c.line), 0) << c.line;
         EXPECT_EQ(Sys_Recorded_Box_Count(), c.boxes) << c.line;
-        if (c.boxes) EXPECT_STREQ(Sys_Last_Box_Text(), "WinMain(): quillorne folder doesn't exist - Please RE-INSTALL");
+        if (c.boxes) {
+            EXPECT_STREQ(Sys_Last_Box_Text(), "WinMain(): quillorne folder doesn't exist - Please RE-INSTALL");
+        }
         EXPECT_FALSE(Path_Exists(dir.Data("error_log.txt")));
     }
 }
@@ -144,7 +146,8 @@ TEST_F(Start_Fixture, ChangePasswordLogsAndEndsWithoutAWindow) {
     EXPECT_EQ(Main_Window, nullptr);
     Close_Error_Log();
     std::string log = Read_Whole_File(dir.Data("error_log.txt"));
-    EXPECT_NE(log.find("\r\nWindows 98\r\nSystem Width "), std::string::npos) << log;
+    EXPECT_NE(log.find("Quillorne Error Log File\r\n\r\nWindows 98\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("\r\nSystem Width 1024 System Height 768 System_Bpp 32"), std::string::npos) << log;
     EXPECT_NE(log.find("\r\nMPR.DLL not found: cannot change password."), std::string::npos) << log;
 }
 
@@ -169,7 +172,9 @@ TEST_F(Start_Fixture, ConfigureRunShowsTheIntroductionOnceAndQuitGoesThroughDest
         EXPECT_EQ(Quit_Confirmed, 1);
         EXPECT_TRUE(Path_Exists(dir.Data("no_intro.txt")));
         EXPECT_EQ(Sys_Recorded_Box_Count(), run == 0 ? 1 : 0) << "run " << run;
-        if (run == 0) EXPECT_STREQ(Sys_Last_Box_Caption(), "Message");
+        if (run == 0) {
+            EXPECT_STREQ(Sys_Last_Box_Caption(), "Message");
+        }
         EXPECT_EQ(Read_Whole_File(dir.Data("default.dat")).size(), 10136u);
         std::string log = Read_Whole_File(dir.Data("error_log.txt"));
         EXPECT_NE(log.find("\r\nSaver_Mode = CONFIGURE"), std::string::npos) << log;

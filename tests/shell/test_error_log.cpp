@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/system.h"
 #include "platform/window.h"
 #include "shell/error_log.h"
@@ -82,8 +83,10 @@ TEST_F(Log_Fixture, FullLogStopsLoggingShowsTheBoxAndEndsTheRun) {
         written++;
     }
     EXPECT_EQ(Error_Logging, 0);
-    EXPECT_EQ(Sys_Recorded_Box_Count(), 1);
-    EXPECT_STREQ(Sys_Last_Box_Text(), "Save_Error_Log_To_File() Max Error log file size EXCEEDED");
+    // The log's own failure comes first, then the message that could not be logged.
+    EXPECT_EQ(Sys_Recorded_Box_Count(), 2);
+    EXPECT_STREQ(Sys_Recorded_Box_Text(0), "Save_Error_Log_To_File() Max Error log file size EXCEEDED");
+    EXPECT_EQ(Sys_Recorded_Box_Text(1), line);
     EXPECT_STREQ(Sys_Last_Box_Caption(), "Error");
     Close_Error_Log();
     long size = (long)Read_Whole_File(log_path).size();
@@ -101,7 +104,7 @@ TEST_F(Log_Fixture, LogThatCannotBeCreatedFallsBackToBoxes) {
     snprintf(Error_Log_Path, sizeof Error_Log_Path, "%s\\missing\\folder\\error_log.txt", dir.path.c_str());
     EXPECT_FALSE(Stamp_Date_And_Title_To_Saver_Error_Log_File("T"));
     EXPECT_EQ(Error_Logging, 0);
-    EXPECT_STREQ(Sys_Last_Box_Text(), "Save_Error_Log_To_File() CreateFile FILE FAILED");
+    EXPECT_STREQ(Sys_Recorded_Box_Text(0), "Save_Error_Log_To_File() CreateFile FILE FAILED");
 }
 
 TEST_F(Log_Fixture, FailedWriteReportsAndEndsTheRun) {
@@ -109,7 +112,8 @@ TEST_F(Log_Fixture, FailedWriteReportsAndEndsTheRun) {
     Sys_Fail_Next_File_Writes(1);
     Log_Message("lost");
     EXPECT_EQ(Error_Logging, 0);
-    EXPECT_STREQ(Sys_Last_Box_Text(), "Save_Error_Log_To_File() WriteFile FAILED");
+    EXPECT_STREQ(Sys_Recorded_Box_Text(0), "Save_Error_Log_To_File() WriteFile FAILED");
+    EXPECT_STREQ(Sys_Recorded_Box_Text(1), "lost");
     Win_Message m;
     ASSERT_TRUE(Win_Peek_Message(&m));
     EXPECT_EQ(m.message, WM_DESTROY);

@@ -17,7 +17,9 @@ TEST(FrameClock, FpsTextsAfterSixteenSteadyFrames) {
         for (int frame = 1; frame <= 16; frame++) {
             Sys_Advance_Fake_Clock_Microseconds(c.milliseconds * 1000);
             Measure_Frame_Time();
-            if (frame < 16) EXPECT_STREQ(Fps_Text, "fps   0");
+            if (frame < 16) {
+                EXPECT_STREQ(Fps_Text, "fps   0");
+            }
         }
         EXPECT_DOUBLE_EQ(Frame_Time, c.milliseconds / 1000.0);
         EXPECT_EQ(Frame_Milliseconds, c.milliseconds);

@@ -1,0 +1,82 @@
+// Shared set-up of the settings tests: a temporary Windows directory with its data folder, a
+// fixed display state, and the error log read back line by line.
+#ifndef QUILLORNE_TESTS_SETTINGS_SETTINGS_FIXTURE_H
+#define QUILLORNE_TESTS_SETTINGS_SETTINGS_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "plasma/plasma.h"
+#include "platform/files.h"
+#include "platform/system.h"
+#include "platform/window.h"
+#include "settings/plasma_settings.h"
+#include "settings/random_presets.h"
+#include "shell/error_log.h"
+#include "shell/globals.h"
+#include "slides/objects.h"
+#include "tests/support/temp_windows_dir.h"
+
+struct Settings_Fixture : ::testing::Test {
+    Temp_Windows_Dir dir;
+
+    void SetUp() override {
+        Reset_Shell_Globals();
+        Reset_Plasma_Engine();
+        Saver_Mode = CONFIGURE;
+        Screen_Mode = FULL_SCREEN;
+        Screen_Width = 640;
+        Screen_Height = 480;
+        Screen_Bpp = 32;
+        Objects_Loaded = 0;
+        Random_Preset_Seconds = 0;
+        Transition_Speed = 10;
+        Sys_Record_Message_Boxes(1);
+        Sys_Srand(1);
+        Close_Error_Log();
+        Write_Whole_File(dir.Data("error_log.txt"), "");
+        snprintf(Error_Log_Path, sizeof Error_Log_Path, "%s\\Quillorne\\error_log.txt", dir.path.c_str());
+        Error_Logging = 1;
+        memset(&Plasma_Settings, 0, sizeof Plasma_Settings);
+        // The caption is set at every refresh, so a window is there as in the program.
+        Win_Register_Class("Quillorne", Win_Default_Procedure, 0);
+        Main_Window = Win_Create_Window(WIN_KIND_OVERLAPPED, "Quillorne", 0, 0, 800, 600, 0, 0);
+        ASSERT_NE(Main_Window, nullptr);
+    }
+    void TearDown() override {
+        Win_Destroy_Window(Main_Window);
+        Main_Window = nullptr;
+        Close_Error_Log();
+        Error_Logging = 0;
+        Sys_Fail_Next_File_Opens(0);
+        Sys_Fail_Next_File_Writes(0);
+        Sys_Record_Message_Boxes(0);
+        Reset_Plasma_Engine();
+    }
+
+    // Every message logged so far, traces left out.
+    std::vector<std::string> Messages() const {
+        std::string log = Read_Whole_File(dir.Data("error_log.txt"));
+        std::vector<std::string> lines;
+        size_t pos = 0;
+        while ((pos = log.find("\r\n", pos)) != std::string::npos) {
+            pos += 2;
+            size_t next = log.find("\r\n", pos);
+            std::string line = log.substr(pos, next == std::string::npos ? std::string::npos : next - pos);
+            if (line.rfind("Entering ", 0) != 0 && line.rfind("Exitting ", 0) != 0) lines.push_back(line);
+        }
+        return lines;
+    }
+
+    // The system path of a file in the data folder, built the way the program builds it.
+    std::string Preset(const std::string& name) const { return dir.path + "\\Quillorne\\" + name; }
+
+    static std::string Record_Bytes() {
+        return std::string(reinterpret_cast<const char*>(&Plasma_Settings), sizeof Plasma_Settings);
+    }
+};
+
+#endif
