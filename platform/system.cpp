@@ -109,9 +109,9 @@ int Sys_Play_Sound(const char* path) {
         SDL_FreeWAV(Sound_Buffer);
         Sound_Buffer = nullptr;
     }
-    SDL_AudioSpec spec;
-    if (!SDL_LoadWAV(real, &spec, &Sound_Buffer, &Sound_Length)) return 0;
-    Sound_Device = SDL_OpenAudioDevice(nullptr, 0, &spec, nullptr, 0);
+    SDL_AudioSpec format;
+    if (!SDL_LoadWAV(real, &format, &Sound_Buffer, &Sound_Length)) return 0;
+    Sound_Device = SDL_OpenAudioDevice(nullptr, 0, &format, nullptr, 0);
     if (!Sound_Device) return 0;
     SDL_QueueAudio(Sound_Device, Sound_Buffer, Sound_Length);
     SDL_PauseAudioDevice(Sound_Device, 0);

@@ -1,0 +1,73 @@
+# Shared pieces of the end-to-end tests: a virtual X server of the test's own, polling with a
+# deadline, and screenshots kept beside the log when a test fails.
+# Usage: source this file, then e2e_start_x; the build directory is $1 of the test.
+
+e2e_init() {
+  E2E_BUILD="$(cd "$1" && pwd)"
+  E2E_NAME="$(basename "$0" .sh)"
+  E2E_OUT="$E2E_BUILD/e2e-output/$E2E_NAME"
+  rm -rf "$E2E_OUT"
+  mkdir -p "$E2E_OUT"
+  E2E_TMP="$(mktemp -d /tmp/quillorne-e2e-XXXXXX)"
+  export QUILLORNE_WINDOWS_DIR="$E2E_TMP/windows"
+  export QUILLORNE_RUNTIME_DIR="$E2E_TMP"
+  mkdir -p "$QUILLORNE_WINDOWS_DIR/Quillorne"
+  : > "$QUILLORNE_WINDOWS_DIR/Quillorne/no_intro.txt"
+  unset SDL_VIDEODRIVER
+  E2E_PIDS=()
+  trap e2e_cleanup EXIT
+}
+
+e2e_cleanup() {
+  local status=$?
+  for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  [ -n "${E2E_XVFB:-}" ] && kill "$E2E_XVFB" 2>/dev/null
+  if [ $status -ne 0 ]; then
+    echo "FAILED: screenshots and logs are in $E2E_OUT" >&2
+    cp -r "$QUILLORNE_WINDOWS_DIR/Quillorne/error_log.txt" "$E2E_OUT/" 2>/dev/null || true
+  fi
+  rm -rf "$E2E_TMP"
+  exit $status
+}
+
+e2e_start_x() {
+  local fifo="$E2E_TMP/displayfd"
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 "${1:-1024x768x24}" -nolisten tcp 3>"$fifo" >"$E2E_OUT/xvfb.log" 2>&1 &
+  E2E_XVFB=$!
+  local number
+  read -r -t 20 number < "$fifo" || { echo "Xvfb did not start" >&2; return 1; }
+  export DISPLAY=":$number"
+}
+
+# e2e_wait SECONDS DESCRIPTION COMMAND...: polls COMMAND until it succeeds or time runs out.
+e2e_wait() {
+  local seconds="$1" what="$2"
+  shift 2
+  local deadline=$((SECONDS + seconds))
+  while [ $SECONDS -lt $deadline ]; do
+    if "$@"; then return 0; fi
+    sleep 0.2
+  done
+  echo "timed out after ${seconds}s waiting for: $what" >&2
+  e2e_shot "timeout"
+  return 1
+}
+
+e2e_shot() { import -window root "$E2E_OUT/$1.png" 2>/dev/null || true; }
+
+# The colour at (x, y) of the screen as "r,g,b".
+e2e_pixel() {
+  import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
+    sed -n '2s/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
+}
+
+# Succeeds when the pixel at (x, y) is not black.
+e2e_pixel_lit() {
+  local p
+  p="$(e2e_pixel "$1" "$2")"
+  [ -n "$p" ] && [ "$p" != "0,0,0" ]
+}
+
+e2e_process_gone() { ! kill -0 "$1" 2>/dev/null; }
