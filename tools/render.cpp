@@ -109,11 +109,10 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    if (!Refresh_Plasma()) {
-        fprintf(stderr, "quillorne-render: the preset could not be applied\n");
-        Shutdown();
-        return 1;
-    }
+    // The refresh ends with the title, which needs the font picture of the data folder; without
+    // it the picture layers are still in place, so the frames are drawn all the same.
+    if (!Refresh_Plasma())
+        fprintf(stderr, "quillorne-render: the preset was applied with errors (see the messages above)\n");
     int ok = 1;
     for (long frame = 0; frame < frames && ok; frame++) {
         Frame_Time = frame_time;

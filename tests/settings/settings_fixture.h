@@ -18,7 +18,10 @@
 #include "shell/error_log.h"
 #include "shell/globals.h"
 #include "slides/objects.h"
+#include "display/display_setup.h"
+#include "tests/support/font_picture.h"
 #include "tests/support/temp_windows_dir.h"
+#include "titles/titles.h"
 
 struct Settings_Fixture : ::testing::Test {
     Temp_Windows_Dir dir;
@@ -45,8 +48,14 @@ struct Settings_Fixture : ::testing::Test {
         Win_Register_Class("Quillorne", Win_Default_Procedure, 0);
         Main_Window = Win_Create_Window(WIN_KIND_OVERLAPPED, "Quillorne", 0, 0, 800, 600, 0, 0);
         ASSERT_NE(Main_Window, nullptr);
+        // The refresh ends with the title, which needs the font picture and a display.
+        Install_Font_Picture(dir);
+        ASSERT_EQ(Setup_Direct_Draw(Screen_Width, Screen_Height, Screen_Bpp), 1);
     }
     void TearDown() override {
+        Destroy_Title();
+        Release_All_Fonts();
+        Shutdown_Direct_Draw();
         Win_Destroy_Window(Main_Window);
         Main_Window = nullptr;
         Close_Error_Log();

@@ -1,16 +1,19 @@
 #include "tests/support/temp_windows_dir.h"
 
+#include "tests/support/object_sets_fixture.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
 
-Temp_Windows_Dir::Temp_Windows_Dir(bool with_data_folder) {
+Temp_Windows_Dir::Temp_Windows_Dir(bool with_data_folder, bool with_object_sets) {
     char pattern[] = "/tmp/quillorne-test-XXXXXX";
     char* made = mkdtemp(pattern);
     path = made ? made : "/tmp";
     if (with_data_folder) mkdir((path + "/Quillorne").c_str(), 0755);
+    if (with_data_folder && with_object_sets) Install_Object_Sets(path);
     setenv("QUILLORNE_WINDOWS_DIR", path.c_str(), 1);
     // Each test gets its own screen-saver-running flag too.
     setenv("QUILLORNE_RUNTIME_DIR", path.c_str(), 1);

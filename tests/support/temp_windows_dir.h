@@ -7,8 +7,9 @@
 
 struct Temp_Windows_Dir {
     std::string path;  // the Windows directory, no trailing slash
-    // with_data_folder: also create "Quillorne" inside it.
-    explicit Temp_Windows_Dir(bool with_data_folder = true);
+    // with_data_folder: also create "Quillorne" inside it; with_object_sets: and put the medium's
+    // object sets into its "Data/Bmp/Objects" (start-up needs at least one set).
+    explicit Temp_Windows_Dir(bool with_data_folder = true, bool with_object_sets = true);
     ~Temp_Windows_Dir();
     std::string Data(const std::string& relative) const { return path + "/Quillorne/" + relative; }
 };

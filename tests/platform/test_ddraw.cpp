@@ -1,0 +1,366 @@
+#include "platform/ddraw.h"
+
+#include <gtest/gtest.h>
+#include <time.h>
+
+#include <cstring>
+
+#include "platform/ddraw_internal.h"
+#include "platform/sdl_internal.h"
+#include "platform/window.h"
+
+// A display object in memory (no window) at a given mode, with a few surfaces.
+struct DDraw_Fixture : ::testing::Test {
+    DD_Display display = nullptr;
+    void SetUp() override {
+        DDraw_Reset_Faults();
+        ASSERT_EQ(DD_OK, DDraw_Create(&display));
+    }
+    void TearDown() override {
+        if (display) DDraw_Release(display);
+        DDraw_Reset_Faults();
+    }
+    void Full_Screen(int w, int h, int bpp, Win_Window window = nullptr) {
+        ASSERT_EQ(DD_OK, DDraw_Set_Cooperative_Level(display, window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN));
+        ASSERT_EQ(DD_OK, DDraw_Set_Display_Mode(display, w, h, bpp));
+    }
+    Surface Offscreen(int w, int h) {
+        DD_Surface_Desc d = {};
+        d.size = sizeof d;
+        d.flags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+        d.caps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+        d.width = (uint32_t)w;
+        d.height = (uint32_t)h;
+        Surface s = nullptr;
+        EXPECT_EQ(DD_OK, DDraw_Create_Surface(display, &d, &s));
+        return s;
+    }
+    Surface Primary() {
+        DD_Surface_Desc d = {};
+        d.size = sizeof d;
+        d.flags = DDSD_CAPS;
+        d.caps = DDSCAPS_PRIMARYSURFACE;
+        Surface s = nullptr;
+        EXPECT_EQ(DD_OK, DDraw_Create_Surface(display, &d, &s));
+        return s;
+    }
+    static uint32_t Raw(Surface s, int x, int y) {
+        SDL_Surface* p = DDraw_Surface_Pixels(s);
+        return DD_Read_Raw(p, p->format->BytesPerPixel, x, y);
+    }
+    static void Set(Surface s, int x, int y, uint32_t v) {
+        SDL_Surface* p = DDraw_Surface_Pixels(s);
+        DD_Write_Raw(p, p->format->BytesPerPixel, x, y, v);
+    }
+};
+
+TEST_F(DDraw_Fixture, OffersTheResolutionTableAndTheDesktopAtEveryDepth) {
+    ASSERT_EQ(DD_OK, DDraw_Set_Cooperative_Level(display, nullptr, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN));
+    const int sizes[6][2] = {{320, 240}, {640, 480}, {800, 600}, {1024, 768}, {1280, 1024},
+                             {DDraw_Desktop_Width(), DDraw_Desktop_Height()}};
+    for (const auto& s : sizes)
+        for (int bpp : {8, 15, 16, 24, 32}) {
+            EXPECT_EQ(DD_OK, DDraw_Set_Display_Mode(display, s[0], s[1], bpp)) << s[0] << "x" << s[1] << "x" << bpp;
+            EXPECT_EQ(bpp, DDraw_Display_Bpp());
+        }
+    EXPECT_EQ(DDERR_INVALIDMODE, DDraw_Set_Display_Mode(display, 1000, 700, 32));
+    EXPECT_EQ(DDERR_INVALIDMODE, DDraw_Set_Display_Mode(display, 640, 480, 12));
+    DDraw_Refuse_Depth(24, 1);
+    EXPECT_EQ(DDERR_INVALIDMODE, DDraw_Set_Display_Mode(display, 640, 480, 24));
+    EXPECT_EQ(DD_OK, DDraw_Restore_Display_Mode(display));
+    EXPECT_EQ(DDraw_Desktop_Bpp(), DDraw_Display_Bpp());
+}
+
+TEST_F(DDraw_Fixture, OrderOfTheSetUpIsEnforced) {
+    DD_Surface_Desc d = {};
+    d.size = sizeof d;
+    d.flags = DDSD_CAPS;
+    d.caps = DDSCAPS_PRIMARYSURFACE;
+    Surface s = nullptr;
+    EXPECT_EQ(DDERR_NOCOOPERATIVELEVELSET, DDraw_Create_Surface(display, &d, &s));
+    ASSERT_EQ(DD_OK, DDraw_Set_Cooperative_Level(display, nullptr, DDSCL_NORMAL));
+    EXPECT_EQ(DDERR_NOEXCLUSIVEMODE, DDraw_Set_Display_Mode(display, 640, 480, 32));
+    d.size = 12;
+    EXPECT_EQ(DDERR_INVALIDPARAMS, DDraw_Create_Surface(display, &d, &s));
+    EXPECT_EQ(nullptr, s);
+}
+
+TEST_F(DDraw_Fixture, SurfacesTakeTheDisplayFormat) {
+    struct Case {
+        int bpp, report_555;
+        uint32_t sdl_format;
+        uint32_t green_mask;
+    };
+    for (const Case& c : {Case{8, 0, SDL_PIXELFORMAT_INDEX8, 0}, Case{15, 0, SDL_PIXELFORMAT_RGB555, 0x03E0},
+                          Case{16, 0, SDL_PIXELFORMAT_RGB565, 0x07E0}, Case{16, 1, SDL_PIXELFORMAT_RGB555, 0x03E0},
+                          Case{24, 0, SDL_PIXELFORMAT_BGR24, 0xFF00}, Case{32, 0, SDL_PIXELFORMAT_RGB888, 0xFF00}}) {
+        DDraw_Report_16_As_555(c.report_555);
+        Full_Screen(640, 480, c.bpp);
+        Surface s = Offscreen(5, 3);
+        ASSERT_NE(nullptr, s);
+        EXPECT_EQ(c.sdl_format, DDraw_Surface_Pixels(s)->format->format);
+        DD_Surface_Desc d = {};
+        d.size = sizeof d;
+        ASSERT_EQ(DD_OK, DDraw_Lock(s, &d, DDLOCK_WAIT));
+        EXPECT_EQ((uint32_t)c.bpp, d.format.bits_per_pixel);
+        EXPECT_EQ(c.green_mask, d.format.green_mask);
+        EXPECT_EQ(DDraw_Surface_Pixels(s)->pixels, d.pixels);
+        EXPECT_GE(d.pitch, 5 * SDL_BYTESPERPIXEL(c.sdl_format));
+        EXPECT_EQ(DD_OK, DDraw_Unlock(s));
+        DDraw_Release_Surface(s);
+    }
+}
+
+TEST_F(DDraw_Fixture, LocksAndRectanglesAnswerTheirCodes) {
+    Full_Screen(320, 240, 32);
+    Surface a = Offscreen(8, 8), b = Offscreen(8, 8);
+    DD_Surface_Desc d = {};
+    d.size = sizeof d;
+    EXPECT_EQ(DDERR_NOTLOCKED, DDraw_Unlock(a));
+    ASSERT_EQ(DD_OK, DDraw_Lock(a, &d, 0));
+    EXPECT_EQ(DDERR_SURFACEBUSY, DDraw_Lock(a, &d, 0));
+    EXPECT_EQ(DDERR_LOCKEDSURFACES, DDraw_Blt(b, nullptr, a, nullptr, 0, nullptr));
+    EXPECT_EQ(DDERR_LOCKEDSURFACES, DDraw_Blt_Fast(b, 0, 0, a, nullptr, 0));
+    DDraw_Unlock(a);
+    DD_Rect outside = {4, 4, 9, 8};
+    EXPECT_EQ(DDERR_INVALIDRECT, DDraw_Blt(b, &outside, a, nullptr, 0, nullptr));
+    EXPECT_EQ(DDERR_INVALIDRECT, DDraw_Blt(b, nullptr, a, &outside, 0, nullptr));
+    DD_Rect empty = {4, 4, 4, 8};
+    EXPECT_EQ(DDERR_INVALIDRECT, DDraw_Blt(b, &empty, a, nullptr, 0, nullptr));
+    DD_Rect part = {0, 0, 4, 4};
+    EXPECT_EQ(DDERR_INVALIDRECT, DDraw_Blt_Fast(b, 5, 0, a, &part, 0));
+    EXPECT_EQ(DD_OK, DDraw_Blt_Fast(b, 4, 4, a, &part, 0));
+    DD_Blt_Fx fx = {};
+    EXPECT_EQ(DDERR_INVALIDPARAMS, DDraw_Blt(b, nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx));
+    EXPECT_EQ(DDERR_INVALIDOBJECT, DDraw_Blt(nullptr, nullptr, a, nullptr, 0, nullptr));
+    DDraw_Lose_Surface(a);
+    EXPECT_EQ(DDERR_SURFACELOST, DDraw_Blt(b, nullptr, a, nullptr, 0, nullptr));
+    EXPECT_EQ(DDERR_SURFACELOST, DDraw_Lock(a, &d, 0));
+    EXPECT_EQ(DD_OK, DDraw_Restore(a));
+    EXPECT_EQ(DD_OK, DDraw_Is_Lost(a));
+    DDraw_Release_Surface(a);
+    DDraw_Release_Surface(b);
+}
+
+TEST_F(DDraw_Fixture, ColourKeysAreRawPixelValues) {
+    Full_Screen(320, 240, 16);
+    Surface a = Offscreen(4, 1), b = Offscreen(4, 1);
+    const uint32_t row[4] = {0xF81F, 0x1234, 0xF81E, 0xF81F};
+    for (int x = 0; x < 4; x++) Set(a, x, 0, row[x]);
+    DD_Colour_Key key = {0xF81F, 0xF81F};
+    ASSERT_EQ(DD_OK, DDraw_Set_Colour_Key(a, DDCKEY_SRCBLT, &key));
+    DD_Blt_Fx fx = {};
+    fx.size = sizeof fx;
+    ASSERT_EQ(DD_OK, DDraw_Blt(b, nullptr, a, nullptr, DDBLT_KEYSRC | DDBLT_DDFX, &fx));
+    EXPECT_EQ(0u, Raw(b, 0, 0));
+    EXPECT_EQ(0x1234u, Raw(b, 1, 0));
+    EXPECT_EQ(0xF81Eu, Raw(b, 2, 0));
+    EXPECT_EQ(0u, Raw(b, 3, 0));
+    // Without the key flag everything is copied.
+    ASSERT_EQ(DD_OK, DDraw_Blt(b, nullptr, a, nullptr, 0, nullptr));
+    EXPECT_EQ(0xF81Fu, Raw(b, 0, 0));
+    DD_Colour_Key range = {1, 2};
+    EXPECT_EQ(DDERR_UNSUPPORTED, DDraw_Set_Colour_Key(a, DDCKEY_SRCBLT, &range));
+    DDraw_Release_Surface(a);
+    DDraw_Release_Surface(b);
+}
+
+TEST_F(DDraw_Fixture, ColourFillAndMirroredStretch) {
+    Full_Screen(320, 240, 24);
+    Surface a = Offscreen(2, 2), b = Offscreen(4, 4);
+    DD_Blt_Fx fx = {};
+    fx.size = sizeof fx;
+    fx.fill_colour = 0xABCDEF;
+    DD_Rect r = {1, 1, 3, 2};
+    ASSERT_EQ(DD_OK, DDraw_Blt(b, &r, nullptr, nullptr, DDBLT_COLORFILL, &fx));
+    EXPECT_EQ(0u, Raw(b, 0, 1));
+    EXPECT_EQ(0xABCDEFu, Raw(b, 1, 1));
+    EXPECT_EQ(0xABCDEFu, Raw(b, 2, 1));
+    EXPECT_EQ(0u, Raw(b, 3, 1));
+    Set(a, 0, 0, 1);
+    Set(a, 1, 0, 2);
+    Set(a, 0, 1, 3);
+    Set(a, 1, 1, 4);
+    fx.fx = DDBLTFX_MIRRORLEFTRIGHT | DDBLTFX_MIRRORUPDOWN;
+    ASSERT_EQ(DD_OK, DDraw_Blt(b, nullptr, a, nullptr, DDBLT_DDFX, &fx));
+    EXPECT_EQ(4u, Raw(b, 0, 0));
+    EXPECT_EQ(4u, Raw(b, 1, 1));
+    EXPECT_EQ(3u, Raw(b, 2, 0));
+    EXPECT_EQ(1u, Raw(b, 3, 3));
+    DDraw_Release_Surface(a);
+    DDraw_Release_Surface(b);
+}
+
+TEST_F(DDraw_Fixture, FaultHooksSkipThenFailThenStop) {
+    Full_Screen(320, 240, 32);
+    Surface a = Offscreen(2, 2);
+    DDraw_Fail_Next(DD_OP_GET_BLT_STATUS, 1, 2, DDERR_WASSTILLDRAWING);
+    EXPECT_EQ(DD_OK, DDraw_Get_Blt_Status(a, DDGBS_ISBLTDONE));
+    EXPECT_EQ(DDERR_WASSTILLDRAWING, DDraw_Get_Blt_Status(a, DDGBS_ISBLTDONE));
+    EXPECT_EQ(DDERR_WASSTILLDRAWING, DDraw_Get_Blt_Status(a, DDGBS_ISBLTDONE));
+    EXPECT_EQ(DD_OK, DDraw_Get_Blt_Status(a, DDGBS_ISBLTDONE));
+    EXPECT_EQ(4, DDraw_Call_Count(DD_OP_GET_BLT_STATUS));
+    DDraw_Release_Surface(a);
+}
+
+TEST_F(DDraw_Fixture, AModeChangeLosesSurfacesOfTheOldDepthForGood) {
+    Full_Screen(320, 240, 32);
+    Surface a = Offscreen(2, 2);
+    ASSERT_EQ(DD_OK, DDraw_Set_Display_Mode(display, 320, 240, 16));
+    EXPECT_EQ(DDERR_SURFACELOST, DDraw_Is_Lost(a));
+    EXPECT_NE(DD_OK, DDraw_Restore(a));
+    ASSERT_EQ(DD_OK, DDraw_Set_Display_Mode(display, 320, 240, 32));
+    EXPECT_EQ(DD_OK, DDraw_Restore(a));
+    DDraw_Release_Surface(a);
+}
+
+TEST_F(DDraw_Fixture, PalettesAndClippersAreCountedReferences) {
+    Full_Screen(320, 240, 8);
+    Surface p = Primary();
+    DD_Palette_Entry entries[256] = {};
+    entries[3] = {1, 2, 3, 0};
+    DD_Palette palette = nullptr;
+    ASSERT_EQ(DD_OK, DDraw_Create_Palette(display, DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &palette));
+    ASSERT_EQ(DD_OK, DDraw_Set_Palette(p, palette));
+    EXPECT_EQ(3, DDraw_Display_Palette()[3].blue);
+    DD_Palette got = nullptr;
+    ASSERT_EQ(DD_OK, DDraw_Get_Palette(p, &got));
+    EXPECT_EQ(palette, got);
+    DDraw_Release_Palette(got);
+    DDraw_Release_Palette(palette);
+    // Still attached to the primary surface.
+    DD_Palette_Entry e;
+    ASSERT_EQ(DD_OK, DDraw_Get_Palette_Entries(palette, 3, 1, &e));
+    EXPECT_EQ(2, e.green);
+    EXPECT_EQ(DDERR_INVALIDPARAMS, DDraw_Get_Palette_Entries(palette, 250, 10, &e));
+    DDraw_Release_Surface(p);
+}
+
+TEST_F(DDraw_Fixture, VideoMemoryHoldsOnlyThePrimary) {
+    Full_Screen(640, 480, 32);
+    uint32_t total = 0, free_bytes = 0;
+    ASSERT_EQ(DD_OK, DDraw_Get_Available_Vid_Mem(display, DDSCAPS_VIDEOMEMORY, &total, &free_bytes));
+    EXPECT_EQ(total, free_bytes);
+    Surface s = Offscreen(640, 480);
+    Surface p = Primary();
+    ASSERT_EQ(DD_OK, DDraw_Get_Available_Vid_Mem(display, DDSCAPS_VIDEOMEMORY, &total, &free_bytes));
+    EXPECT_EQ(total - 640u * 480u * 4u, free_bytes);
+    DDraw_Release_Surface(p);
+    DDraw_Release_Surface(s);
+}
+
+static uint64_t Now_Microseconds() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (uint64_t)t.tv_sec * 1000000u + (uint64_t)t.tv_nsec / 1000u;
+}
+
+TEST_F(DDraw_Fixture, WithoutVsyncTheBlankWaitSleepsToTheNextTick) {
+    // No window, so no renderer that could wait: each wait ends on the next tick of the refresh
+    // rate, so five waits span at least four periods instead of returning at once.
+    uint64_t period = 1000000u / (uint64_t)DDraw_Refresh_Rate();
+    long before = DDraw_Vertical_Blank_Waits();
+    uint64_t start = Now_Microseconds();
+    for (int i = 0; i < 5; i++) EXPECT_EQ(DD_OK, DDraw_Wait_For_Vertical_Blank(display, DDWAITVB_BLOCKBEGIN));
+    EXPECT_GE(Now_Microseconds() - start, 4 * period - 1000);
+    EXPECT_EQ(before + 5, DDraw_Vertical_Blank_Waits());
+}
+
+static int64_t Default_Procedure(Win_Window window, unsigned message, uint64_t wparam, int64_t lparam) {
+    return Win_Default_Procedure(window, message, wparam, lparam);
+}
+
+// The window's picture after a presentation, read back from the renderer.
+static uint32_t Shown(int x, int y) {
+    SDL_Renderer* renderer = DDraw_Get_Renderer();
+    if (!renderer) return 0xDEADBEEF;
+    SDL_Rect r = {x, y, 1, 1};
+    uint32_t pixel = 0;
+    SDL_RenderSetLogicalSize(renderer, 0, 0);
+    SDL_RenderSetViewport(renderer, nullptr);
+    if (SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_RGB888, &pixel, 4) != 0) return 0xDEADBEEF;
+    return pixel & 0xFFFFFF;
+}
+
+struct Present_Fixture : DDraw_Fixture {
+    Win_Window window = nullptr;
+    void Open_Window(int kind, int w, int h) {
+        ASSERT_EQ(1, Win_Register_Class("Quillorne", Default_Procedure, 0));
+        window = Win_Create_Window(kind, "Quillorne", 0, 0, w, h, 0, 0);
+        ASSERT_NE(nullptr, window);
+        Win_Show_Window(window, 1);
+    }
+    void TearDown() override {
+        DDraw_Fixture::TearDown();
+        if (window) Win_Destroy_Window(window);
+    }
+};
+
+TEST_F(Present_Fixture, FullScreenIsLetterboxedAndPaletteChangesShowAtTheNextPresentation) {
+    // A window of its own size (a pop-up would cover the desktop) shows the bars.
+    Open_Window(WIN_KIND_OVERLAPPED, 800, 480);
+    Full_Screen(320, 240, 8, window);
+    Surface primary = Primary(), frame = Offscreen(320, 240);
+    DD_Palette_Entry entries[256] = {};
+    entries[1] = {255, 0, 0, 0};
+    DD_Palette palette = nullptr;
+    ASSERT_EQ(DD_OK, DDraw_Create_Palette(display, DDPCAPS_8BIT, entries, &palette));
+    ASSERT_EQ(DD_OK, DDraw_Set_Palette(primary, palette));
+    DD_Blt_Fx fx = {};
+    fx.size = sizeof fx;
+    fx.fill_colour = 1;
+    ASSERT_EQ(DD_OK, DDraw_Blt(frame, nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx));
+    long shown = DDraw_Presentations();
+    ASSERT_EQ(DD_OK, DDraw_Blt_Fast(primary, 0, 0, frame, nullptr, 0));
+    EXPECT_EQ(shown + 1, DDraw_Presentations());
+    // 320 x 240 doubled into 640 x 480, centred with bars of 80 at the sides.
+    EXPECT_EQ(0xFF0000u, Shown(400, 240));
+    EXPECT_EQ(0xFF0000u, Shown(81, 1));
+    EXPECT_EQ(0u, Shown(40, 240));
+    EXPECT_EQ(0u, Shown(760, 240));
+    entries[1] = {0, 255, 0, 0};
+    ASSERT_EQ(DD_OK, DDraw_Set_Palette_Entries(palette, 1, 1, &entries[1]));
+    DDraw_Present();
+    EXPECT_EQ(0x00FF00u, Shown(400, 240));
+    DDraw_Release_Palette(palette);
+    DDraw_Release_Surface(frame);
+    DDraw_Release_Surface(primary);
+}
+
+TEST_F(Present_Fixture, SixteenBitWhiteIsShownAsFullWhite) {
+    Open_Window(WIN_KIND_POPUP, 320, 240);
+    Full_Screen(320, 240, 16, window);
+    Surface primary = Primary();
+    DD_Blt_Fx fx = {};
+    fx.size = sizeof fx;
+    fx.fill_colour = 0xFFFF;
+    ASSERT_EQ(DD_OK, DDraw_Blt(primary, nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx));
+    EXPECT_EQ(0xFFFFFFu, Shown(10, 10));
+    fx.fill_colour = 0x8410;
+    ASSERT_EQ(DD_OK, DDraw_Blt(primary, nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx));
+    EXPECT_EQ(0x848284u, Shown(10, 10));
+    DDraw_Release_Surface(primary);
+}
+
+TEST_F(Present_Fixture, TheWindowedClipperKeepsBlitsInsideTheClientArea) {
+    Open_Window(WIN_KIND_OVERLAPPED, 100, 80);
+    ASSERT_EQ(DD_OK, DDraw_Set_Cooperative_Level(display, window, DDSCL_NORMAL));
+    Surface primary = Primary();
+    DD_Clipper clipper = nullptr;
+    ASSERT_EQ(DD_OK, DDraw_Create_Clipper(display, 0, &clipper));
+    ASSERT_EQ(DD_OK, DDraw_Clipper_Set_Window(clipper, 0, window));
+    ASSERT_EQ(DD_OK, DDraw_Set_Clipper(primary, clipper));
+    DDraw_Release_Clipper(clipper);
+    int x = 0, y = 0;
+    Win_Client_To_Screen(window, &x, &y);
+    DD_Blt_Fx fx = {};
+    fx.size = sizeof fx;
+    fx.fill_colour = 0x00FF00;
+    ASSERT_EQ(DD_OK, DDraw_Blt(primary, nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx));
+    EXPECT_EQ(0x00FF00u, Raw(primary, x + 99, y + 79));
+    if (x + 100 < DDraw_Desktop_Width()) {
+        EXPECT_EQ(0u, Raw(primary, x + 100, y));
+    }
+    EXPECT_EQ(0x00FF00u, Shown(50, 40));
+    DDraw_Release_Surface(primary);
+}
