@@ -1,3 +1,4 @@
-// The installer program. Its steps come with the installer work; until then it does nothing
-// and reports success.
-int main() { return 0; }
+// The installer program: started in the installation medium's top directory.
+#include "installer/installer.h"
+
+int main() { return Installer_WinMain(); }

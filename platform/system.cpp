@@ -9,6 +9,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -120,10 +121,38 @@ int Sys_Play_Sound(const char* path) {
 
 // ---- the opener ----
 
+// A program of ours (the installed saver) is started directly and left to run; xdg-open opens
+// documents only.
+static int Start_Program(const char* program, const char* argument) {
+    std::string path(program), second(argument ? argument : "");
+    char* args[3] = {&path[0], argument ? &second[0] : nullptr, nullptr};
+    // Started from a child that ends at once, so the program is not left as our zombie.
+    pid_t middle = fork();
+    if (middle < 0) return 0;
+    if (middle == 0) {
+        setsid();
+        pid_t pid;
+        int rc = posix_spawn(&pid, path.c_str(), nullptr, nullptr, args, environ);
+        _exit(rc == 0 ? 0 : 1);
+    }
+    int status = 0;
+    if (waitpid(middle, &status, 0) < 0) return 0;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 int Sys_Open_With_Opener(const char* target, const char* argument) {
     if (!target || !target[0]) return 0;
     const char* opener = getenv("QUILLORNE_OPENER");
-    if (!opener || !opener[0]) opener = "xdg-open";
+    if (!opener || !opener[0]) {
+        char real[4096];
+        struct stat st;
+        if (Sys_Resolve_Path(target, real, sizeof real) && stat(real, &st) == 0 && S_ISREG(st.st_mode) &&
+            access(real, X_OK) == 0)
+            return Start_Program(real, argument);
+        opener = "xdg-open";
+    }
+    char resolved[4096];
+    if (Sys_Resolve_Path(target, resolved, sizeof resolved)) target = resolved;
     std::string program(opener), first(target), second(argument ? argument : "");
     char* args[4] = {&program[0], &first[0], argument ? &second[0] : nullptr, nullptr};
     pid_t pid;

@@ -1,0 +1,106 @@
+#include "shell/hack_options.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <getopt.h>
+
+static const char* const Option_Names[] = {"root", "window", "window-id", "fps", "no-fps",
+                                           "preset", "journey", "help"};
+
+int Is_Hack_Command_Line(int argc, char** argv) {
+    if (argc < 2 || !argv[1]) return 0;
+    const char* arg = argv[1];
+    if (arg[0] == '-' && arg[1] == '-') return 1;
+    if (arg[0] != '-') return 0;
+    const char* word = arg + 1;
+    size_t length = strcspn(word, "=");
+    if (length < 2) return 0;  // -s, -p, -c, -a, -l are the saver's own switches
+    for (const char* name : Option_Names)
+        if (strncmp(name, word, length) == 0) return 1;
+    return 0;
+}
+
+int Parse_Window_Id(const char* text, unsigned long* id) {
+    if (!text || *text < '0' || *text > '9') return 0;
+    char* end = nullptr;
+    errno = 0;
+    unsigned long value = strtoul(text, &end, 0);
+    if (errno || !end || *end || value == 0) return 0;
+    *id = value;
+    return 1;
+}
+
+int Parse_Hack_Options(int argc, char** argv, Hack_Options* options, char* error, size_t error_size) {
+    memset(options, 0, sizeof *options);
+    options->fps = -1;
+    options->journey_seconds = -1;
+    enum { ROOT = 1, WINDOW, WINDOW_ID, FPS, NO_FPS, PRESET, JOURNEY, HELP };
+    static const option long_options[] = {
+        {"root", no_argument, nullptr, ROOT},       {"window", no_argument, nullptr, WINDOW},
+        {"window-id", required_argument, nullptr, WINDOW_ID},
+        {"fps", no_argument, nullptr, FPS},         {"no-fps", no_argument, nullptr, NO_FPS},
+        {"preset", required_argument, nullptr, PRESET},
+        {"journey", required_argument, nullptr, JOURNEY},
+        {"help", no_argument, nullptr, HELP},       {nullptr, 0, nullptr, 0}};
+    optind = 0;  // start afresh (GNU getopt), so the parser can run more than once
+    opterr = 0;
+    int c;
+    while ((c = getopt_long_only(argc, argv, ":", long_options, nullptr)) != -1) {
+        switch (c) {
+        case ROOT: options->root = 1; break;
+        case WINDOW: options->window = 1; break;
+        case WINDOW_ID:
+            if (!Parse_Window_Id(optarg, &options->window_id)) {
+                snprintf(error, error_size, "--window-id: not a window id: %s", optarg);
+                return 0;
+            }
+            options->have_window_id = 1;
+            break;
+        case FPS: options->fps = 1; break;
+        case NO_FPS: options->fps = 0; break;
+        case PRESET:
+            if (snprintf(options->preset, sizeof options->preset, "%s", optarg) >= (int)sizeof options->preset) {
+                snprintf(error, error_size, "--preset: the path is too long");
+                return 0;
+            }
+            break;
+        case JOURNEY: {
+            char* end = nullptr;
+            long seconds = strtol(optarg, &end, 10);
+            if (!*optarg || *end || seconds < 0 || seconds > 500) {
+                snprintf(error, error_size, "--journey: seconds must be 0..500: %s", optarg);
+                return 0;
+            }
+            options->journey_seconds = (int)seconds;
+            break;
+        }
+        case HELP: options->help = 1; break;
+        case ':':
+            snprintf(error, error_size, "%s needs a value", argv[optind - 1]);
+            return 0;
+        default:
+            snprintf(error, error_size, "unknown option: %s", argv[optind - 1]);
+            return 0;
+        }
+    }
+    if (optind < argc) {
+        snprintf(error, error_size, "unexpected argument: %s", argv[optind]);
+        return 0;
+    }
+    return 1;
+}
+
+const char* Hack_Usage() {
+    return "usage: quillorne [/c | /s | /p ID | /a ID]\n"
+           "       quillorne [--root | --window | --window-id ID] [--fps | --no-fps]\n"
+           "                 [--preset FILE] [--journey SECONDS] [--help]\n"
+           "  --root            draw into $XSCREENSAVER_WINDOW, or the root window\n"
+           "  --window          draw into a window of its own\n"
+           "  --window-id ID    draw into the X window ID (decimal or 0x hex)\n"
+           "  --fps, --no-fps   show or hide the frame rate\n"
+           "  --preset FILE     start from this preset instead of default.dat\n"
+           "  --journey SECONDS move to a random preset every SECONDS (0 = never)\n"
+           "Options take one or two dashes.\n";
+}
