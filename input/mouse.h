@@ -2,6 +2,11 @@
 #ifndef QUILLORNE_INPUT_MOUSE_H
 #define QUILLORNE_INPUT_MOUSE_H
 
+#include "platform/dinput.h"
+
+extern DI_Input Direct_Input;
+extern DI_Device Mouse_Device;
+extern DI_Mouse_State Mouse_State;
 extern int Mouse_X, Mouse_Y;
 
 int Setup_Direct_Input();

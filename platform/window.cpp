@@ -9,6 +9,8 @@
 #include <deque>
 
 #include "platform/sdl_internal.h"
+#include "platform/ui_layer.h"
+#include "platform/window_sizing.h"
 
 struct Win_Window_State {
     SDL_Window* sdl;
@@ -109,6 +111,17 @@ static int Create_Foreign_Child(Win_Window_State* state, unsigned long parent, i
     return 1;
 }
 
+// The display mode is emulated, so the desktop keeps its own size: a pop-up that covers the
+// screen covers the desktop, and the display scales its picture into it.
+static void Cover_Desktop(int* x, int* y, int* width, int* height) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return;
+    *x = 0;
+    *y = 0;
+    *width = mode.w;
+    *height = mode.h;
+}
+
 Win_Window Win_Create_Window(int kind, const char* title, int x, int y, int width, int height,
                              unsigned long parent, int with_menu) {
     if (!Class_Procedure || Window_Count >= 8 || !Platform_Init_Video()) return nullptr;
@@ -125,6 +138,7 @@ Win_Window Win_Create_Window(int kind, const char* title, int x, int y, int widt
         Uint32 flags = SDL_WINDOW_HIDDEN;
         if (kind == WIN_KIND_OVERLAPPED) flags |= SDL_WINDOW_RESIZABLE;
         else flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
+        if (kind == WIN_KIND_POPUP) Cover_Desktop(&x, &y, &width, &height);
         state->sdl = SDL_CreateWindow(state->title, x, y, width, height, flags);
         if (!state->sdl) {
             delete state;
@@ -160,12 +174,26 @@ int Win_Set_Window_Text(Win_Window window, const char* text) {
 
 const char* Win_Get_Window_Text(Win_Window window) { return window ? window->title : ""; }
 
-int Win_Menu_Height(Win_Window window) {
-    // The menu bar is drawn by the menu layer; until it draws one, the client area is the whole
-    // window.
+int Win_Menu_Height(Win_Window window) { return window && window->with_menu ? Ui_Menu_Bar_Height() : 0; }
+
+int Win_Get_Frame_Metric(Win_Window window, int index) {
+    // The window manager draws the frame and the caption outside the area we own.
+    if (index == SM_CYMENU) return Ui_Menu_Bar_Height();
     (void)window;
     return 0;
 }
+
+int Win_Apply_Size_Limits(Win_Window window) {
+    if (!window || !window->sdl) return 0;
+    Win_Min_Max_Info info = {1, 1};
+    Win_Send_Message(window, WM_GETMINMAXINFO, 0, (int64_t)(intptr_t)&info);
+    if (info.min_track_width < 1) info.min_track_width = 1;
+    if (info.min_track_height < 1) info.min_track_height = 1;
+    SDL_SetWindowMinimumSize(window->sdl, info.min_track_width, info.min_track_height);
+    return 1;
+}
+
+int Win_Has_Menu(Win_Window window) { return window && window->with_menu && window->sdl ? 1 : 0; }
 
 int Win_Get_Client_Rect(Win_Window window, Win_Rect* rect) {
     if (!window || !window->sdl || !rect) return 0;
@@ -203,6 +231,7 @@ int Win_Client_To_Screen(Win_Window window, int* x, int* y) {
 
 int Win_Move_Window(Win_Window window, int x, int y, int width, int height) {
     if (!window || !window->sdl || width <= 0 || height <= 0) return 0;
+    if (window->kind == WIN_KIND_POPUP) Cover_Desktop(&x, &y, &width, &height);
     SDL_SetWindowPosition(window->sdl, x, y);
     SDL_SetWindowSize(window->sdl, width, height);
     return 1;
@@ -290,14 +319,14 @@ static void Queue_Event(const SDL_Event& e) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
             // SDL reports a resize once it is done, so the size message carries the restored
             // type and the window procedure runs its end-of-resize rebuild from there.
-            Win_Rect r;
+            Win_Rect r = {0, 0, 0, 0};
             Win_Get_Client_Rect(window, &r);
             int64_t size = ((int64_t)(r.bottom & 0xFFFF) << 16) | (r.right & 0xFFFF);
             Queue.push_back({window, WM_SIZE, SIZE_RESTORED, size});
             break;
         }
         case SDL_WINDOWEVENT_MAXIMIZED: {
-            Win_Rect r;
+            Win_Rect r = {0, 0, 0, 0};
             Win_Get_Client_Rect(window, &r);
             int64_t size = ((int64_t)(r.bottom & 0xFFFF) << 16) | (r.right & 0xFFFF);
             Queue.push_back({window, WM_SIZE, SIZE_MAXIMIZED, size});
@@ -351,7 +380,8 @@ static void Queue_Event(const SDL_Event& e) {
 static void Pump_Events() {
     if (!(SDL_WasInit(SDL_INIT_EVENTS) & SDL_INIT_EVENTS)) return;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) Queue_Event(e);
+    while (SDL_PollEvent(&e))
+        if (!Ui_Handle_Event(&e)) Queue_Event(e);
 }
 
 int Win_Peek_Message(Win_Message* message) {
@@ -388,7 +418,7 @@ int Win_Wait_Message() {
     while (Queue.empty()) {
         SDL_Event e;
         if (!SDL_WaitEvent(&e)) return 0;
-        Queue_Event(e);
+        if (!Ui_Handle_Event(&e)) Queue_Event(e);
     }
     return 1;
 }

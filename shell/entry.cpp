@@ -9,6 +9,10 @@
 
 #include "display/display_setup.h"
 #include "platform/files.h"
+#include "platform/menu.h"
+#include "platform/window_sizing.h"
+#include "resources/accelerators.h"
+#include "resources/menus.h"
 #include "platform/system.h"
 #include "platform/window.h"
 #include "settings/plasma_settings.h"
@@ -175,6 +179,8 @@ static int Create_Mode_Window() {
         Log_Message("WinMain():\n\nUnable to create window for app");
         return 0;
     }
+    Menu_Load(Menu_Resource_101, Menu_Resource_101_Count);
+    Win_Apply_Size_Limits(Main_Window);
     Win_Show_Cursor(1);
     return 1;
 }
@@ -284,8 +290,7 @@ int WinMain(const char* command_line) {
         Show_Introduction_Once(data_folder);
     }
 
-    static const Win_Accelerator accelerators[] = {{1, 'M', 40074}};
-    Win_Load_Accelerators(accelerators, 1);
+    Win_Load_Accelerators(Accelerator_Table_138, Accelerator_Table_138_Count);
 
     if (!Setup()) {
         Log_Message("WinMain:Could not setup application");

@@ -5,31 +5,76 @@
 #include <cstdio>
 #include <cstring>
 
+#include "display/blit.h"
+#include "display/display_setup.h"
+#include "display/surface.h"
+#include "kaleidoscope/kaleidoscope.h"
+#include "kaleidoscope/scope.h"
+#include "platform/help.h"
+#include "platform/menu.h"
+#include "platform/system.h"
 #include "platform/window.h"
+#include "platform/window_sizing.h"
+#include "plasma/plasma.h"
+#include "resources/menus.h"
 #include "settings/plasma_settings.h"
 #include "settings/preset_files.h"
+#include "settings/random_presets.h"
+#include "settings/setting_changes.h"
 #include "shell/error_log.h"
 #include "shell/frame_clock.h"
 #include "shell/frame_driver.h"
 #include "shell/globals.h"
 #include "shell/saver_services.h"
+#include "slides/colour_slides.h"
+#include "slides/objects.h"
+#include "titles/titles.h"
 
 char Preset_Path[260] = "";
 int Last_Client_Width = 0, Last_Client_Height = 0;
+Win_File_Dialog_Record Preset_File_Dialog;
+const char Preset_File_Filter[] =
+    "Data Files (*.DAT)\0*.dat\0ASCII Files (*.ASC)\0*.asc\0Bitmap Files (*.BMP)\0*.bmp\0All Files (*.*)\0*.*\0";
 static int Procedure_Started = 0;
 
 void Reset_Window_Procedure() {
     Preset_Path[0] = 0;
     Last_Client_Width = Last_Client_Height = 0;
     Procedure_Started = 0;
+    memset(&Preset_File_Dialog, 0, sizeof Preset_File_Dialog);
+}
+
+// out = first + second; 0 (and out empty) when it does not fit.
+static int Join_Path(char* out, size_t size, const char* first, const char* second) {
+    size_t a = strlen(first), b = strlen(second);
+    if (a + b + 1 > size) {
+        out[0] = 0;
+        return 0;
+    }
+    memcpy(out, first, a);
+    memcpy(out + a, second, b + 1);
+    return 1;
 }
 
 static void Request_Exit() { Win_Post_Message(Main_Window, WM_DESTROY, 0, 0); }
 
+// Placeholder until the settings dialogs exist: each is opened by its template name here, and
+// for now shows nothing and changes nothing.
+static int Show_Dialog_Box(const char*) { return 1; }
+
+// Placeholder until the frame converter exists: there is nothing to convert yet.
+static int Frame_Convert() { return 1; }
+
+static void Ensure_Menu_Loaded() {
+    if (Menu_Entry_Count() == 0) Menu_Load(Menu_Resource_101, Menu_Resource_101_Count);
+}
+
+// ---- the destroy handler and the sizes ----
+
 static int64_t On_Destroy() {
     if (Saver_Mode == SAVER && !Verify_Saver_Password()) return 0;
     if (Saver_Mode != PREVIEW) Set_Saver_Running(0);
-    snprintf(Preset_Path, sizeof Preset_Path, "%sQuillorne/default.dat", Windows_Folder);
+    Join_Path(Preset_Path, sizeof Preset_Path, Windows_Folder, "Quillorne/default.dat");
     if (Saver_Mode == CONFIGURE && !Save_Plasma_Settings_To_File(Preset_Path))
         Log_Formatted("Unable to write file %s", Preset_Path);
     Shutdown();
@@ -57,13 +102,132 @@ static void On_Size(uint64_t size_type) {
         Win_Send_Message(Main_Window, WM_EXITSIZEMOVE, 0, 0);
 }
 
-// Placeholder for the rebuild at the new size: the layers are re-sized by later work; the
-// remembered size is kept so that equal sizes rebuild once.
+static void Rebuild_Scope() {
+    if (!Scope_Active) return;
+    Shutdown_Scope();
+    if (!Setup_Scope(Client_Width, Client_Height, -1)) Log_Message("WM_SIZE: Setup_Scope FAILED");
+}
+
+// The layers are rebuilt at the new client size once per size.
 static void On_Resize_End() {
     if (Saver_Mode == PREVIEW) return;
     if (Client_Width == Last_Client_Width && Client_Height == Last_Client_Height) return;
     Last_Client_Width = Client_Width;
     Last_Client_Height = Client_Height;
+    if (Slides_Active) {
+        Restore_All_Objects();
+        Modify_Plasma(MODIFY_SLIDES_ON, 0, 0);
+        Modify_Plasma(MODIFY_SLIDES_ON, 1.0f, 0);
+    } else if (Kaleidoscope_Active) {
+        Shutdown_Kaleidoscope();
+        if (!Setup_Kaleidoscope(Client_Width, Client_Height)) Log_Message("WM_SIZE: Setup_Kaleidoscope FAILED");
+        return;
+    } else {
+        Modify_Plasma(MODIFY_PLASMA_WIDTH, (float)Client_Width, 0);
+        Modify_Plasma(MODIFY_PLASMA_HEIGHT, (float)Client_Height, 1);
+    }
+    Rebuild_Scope();
+}
+
+static void On_Min_Max_Info(Win_Window window, Win_Min_Max_Info* info) {
+    if (!info) return;
+    info->min_track_width = 2 * Win_Get_Frame_Metric(window, SM_CXFRAME) + 200;
+    info->min_track_height = Win_Get_Frame_Metric(window, SM_CYCAPTION) + 2 * Win_Get_Frame_Metric(window, SM_CYFRAME) +
+                             Win_Get_Frame_Metric(window, SM_CYMENU) + 256;
+}
+
+// ---- window styles and the display switches ----
+
+static int Full_Screen_Width() {
+    // The display mode is emulated and scaled into the desktop, so the window covers the
+    // desktop whatever the mode's size.
+    int width = Sys_Get_System_Metric(SM_CXSCREEN);
+    return width > 0 ? width : Screen_Width;
+}
+
+static int Full_Screen_Height() {
+    int height = Sys_Get_System_Metric(SM_CYSCREEN);
+    return height > 0 ? height : Screen_Height;
+}
+
+static void Cover_The_Screen() {
+    Win_Set_Kind(Main_Window, WIN_KIND_POPUP, 0);
+    Win_Move_Window(Main_Window, 0, 0, Full_Screen_Width(), Full_Screen_Height());
+    Win_Show_Cursor(0);
+}
+
+int Apply_Window_Style() {
+    if (Screen_Mode == WINDOWED) {
+        Win_Set_Kind(Main_Window, WIN_KIND_OVERLAPPED, 1);
+        Win_Apply_Size_Limits(Main_Window);
+        Centre_Window(Main_Window);
+        Win_Show_Cursor(1);
+    } else {
+        Cover_The_Screen();
+    }
+    return 1;
+}
+
+int Maximise_Window() {
+    Client_Width = Screen_Width;
+    Client_Height = Screen_Height;
+    Cover_The_Screen();
+    return 1;
+}
+
+static void Switch_To_Full_Screen() {
+    if (!Decode_Resolution(Plasma_Settings.resolution, &Screen_Width, &Screen_Height, &Screen_Bpp)) {
+        Log_Message("MENU_VIEW_FULLSCREEN: Decode_Resolution FAILED");
+        return;
+    }
+    Backup_Plasma_Settings();
+    Shutdown();
+    Screen_Mode = FULL_SCREEN;
+    Client_Width = Screen_Width;
+    Client_Height = Screen_Height;
+    Apply_Window_Style();
+    if (!Setup()) {
+        Log_Message("MENU_VIEW_FULLSCREEN: Setup FAILED");
+        Request_Exit();
+        return;
+    }
+    if (Screen_Width > System_Width) {
+        if (Win_Is_Maximised(Main_Window)) Centre_Window(Main_Window);
+        Cover_The_Screen();
+        Win_Show_Window(Main_Window, 1);
+    }
+    Win_Set_Foreground(Main_Window);
+    Restore_Plasma_Settings();
+    Refresh_Plasma();
+}
+
+static void Switch_To_Window() {
+    Backup_Plasma_Settings();
+    Shutdown();
+    Screen_Width = System_Width;
+    Screen_Height = System_Height;
+    Screen_Bpp = System_Bpp;
+    Screen_Mode = WINDOWED;
+    Apply_Window_Style();
+    Win_Set_Foreground(Main_Window);
+    App_Active = 1;
+    if (!Setup()) {
+        Log_Message("VK_SPACE/VK_RETURN: Setup FAILED");
+        Request_Exit();
+        return;
+    }
+    Restore_Plasma_Settings();
+    Update_Menu_Checks();
+    Win_Show_Cursor(1);
+    Win_Send_Message(Main_Window, WM_SIZE, SIZE_RESTORED, 0);
+    Update_Menu_Checks();
+}
+
+// ---- keys ----
+
+static void Scope_Key(int shape, const char* failure) {
+    Shutdown_Scope();
+    if (Screen_Bpp != 8 && !Setup_Scope(Client_Width, Client_Height, shape)) Log_Message(failure);
 }
 
 static void On_Key(unsigned key) {
@@ -71,11 +235,59 @@ static void On_Key(unsigned key) {
     switch (key) {
     case VK_RETURN:
     case VK_SPACE:
-        if (Screen_Mode == FULL_SCREEN && Saver_Mode == SAVER) Request_Exit();
+        if (Screen_Mode == FULL_SCREEN) {
+            if (Saver_Mode == SAVER) Request_Exit();
+            else Switch_To_Window();
+        }
         return;
     case VK_ESCAPE: Request_Exit(); return;
+    case '0':
+        if (Kaleidoscope_Active) {
+            Shutdown_Kaleidoscope();
+            Modify_Plasma(MODIFY_PLASMA_WIDTH, (float)Client_Width, 0);
+            Modify_Plasma(MODIFY_KALEIDOSCOPE_ON, 0, 0);
+            Modify_Plasma(MODIFY_PLASMA_HEIGHT, (float)Client_Height, 0);
+            Refresh_Plasma();
+        }
+        break;
     case '1': Show_Fps = 1; break;
     case '2': Show_Fps = 0; break;
+    case '3': Scope_Key(SCOPE_CIRCLE, "WM_KEYDOWN: '3' Setup_Scope FAILED"); break;
+    case '4': Scope_Key(SCOPE_ELLIPSE, "WM_KEYDOWN: '4' Setup_Scope_FAILED"); break;
+    case '5':
+        if (Scope_Active) Shutdown_Scope();
+        break;
+    case '6':
+    case '7':
+    case '8':
+        if (Plasma_Settings.slides_on) Modify_Plasma(MODIFY_SLIDES_ON, 0, 0);
+        if (Kaleidoscope_Active) Modify_Plasma(MODIFY_KALEIDOSCOPE_ON, 0, 0);
+        Modify_Plasma(MODIFY_SYMMETRY, (float)(key - '6'), 0);
+        Refresh_Plasma();
+        break;
+    case '9':
+        if (!Kaleidoscope_Active) {
+            Clear(Visible_Surface);
+            Clear(Hidden_Surface);
+            Modify_Plasma(MODIFY_SYMMETRY, 0, 0);
+            Modify_Plasma(MODIFY_KALEIDOSCOPE_ON, 1.0f, 0);
+            Refresh_Plasma();
+        }
+        break;
+    case 'R':
+        Random_Preset_Seconds = 60;
+        Transition_Speed = 4;
+        Random_Preset_Timer(1);
+        Refresh_Plasma();
+        break;
+    case 'T':
+        if (!Setup_Title(Plasma_Settings.title, 9)) Log_Formatted("Setup_Title() %s FAILED", Plasma_Settings.title);
+        break;
+    case 'K':
+        Clear(Hidden_Surface);
+        Display_A_Random_Setting();
+        Clear(Visible_Surface);
+        break;
     default:
         if (Saver_Mode == SAVER) Request_Exit();
         return;
@@ -83,8 +295,204 @@ static void On_Key(unsigned key) {
     Update_Menu_Checks();
 }
 
-static void On_Command(unsigned command) {
-    if (command == 40004) Request_Exit();
+// ---- menu commands ----
+
+static void Prepare_Preset_Dialog() {
+    // The record keeps a pointer to the folder for as long as it is used.
+    static char folder[MAX_PATH_LENGTH];
+    Join_Path(folder, sizeof folder, Windows_Folder, "Quillorne\\");
+    Prepare_File_Dialog(Main_Window, folder, 1);
+}
+
+static void Save_As() {
+    static char title[260];
+    Prepare_Preset_Dialog();
+    if (!Choose_Save_File(Main_Window, Preset_Path, title)) return;
+    if (!Save_Plasma_Settings_To_File(Preset_Path)) Log_Formatted("Unable to write file %s", Preset_Path);
+    Update_Window_Title(Preset_Path);
+}
+
+static void Open_Preset() {
+    static char title[260];
+    Prepare_Preset_Dialog();
+    if (!Choose_Open_File(Main_Window, Preset_Path, title)) return;
+    if (!Read_Plasma_Settings_From_File(Preset_Path)) {
+        Log_Formatted("Unable to read file %s", Preset_Path);
+        return;
+    }
+    Update_Window_Title(Preset_Path);
+    Update_Menu_Checks();
+    Snapshot_Plasma_Values();
+}
+
+static void Overlay_Shape(int shape) {
+    Shutdown_Scope();
+    if (shape < 0) return;
+    if (!Setup_Scope(Client_Width, Client_Height, shape)) Log_Message("MENU_VIEW_SCOPE_OFF: Setup Scope FAILED");
+}
+
+static void Rebuild_Scope_After_Kaleidoscope() {
+    if (!Scope_Active) return;
+    Shutdown_Scope();
+    if (!Setup_Scope(Client_Width, Client_Height, -1)) Log_Message("MENU_SCOPE_GRANULARITY: Setup Scope FAILED");
+}
+
+static void Toggle_Kaleidoscope() {
+    if (!Kaleidoscope_Active) {
+        if (Plasma_Settings.symmetry != 0) Modify_Plasma(MODIFY_SYMMETRY, 0, 0);
+        Modify_Plasma(MODIFY_KALEIDOSCOPE_ON, 1.0f, 1);
+    } else {
+        Shutdown_Kaleidoscope();
+        if (Slides_Active) Modify_Plasma(MODIFY_SLIDES_ON, 0, 0);
+        Modify_Plasma(MODIFY_KALEIDOSCOPE_ON, 0, 0);
+        Modify_Plasma(MODIFY_PLASMA_WIDTH, (float)Client_Width, 0);
+        Modify_Plasma(MODIFY_PLASMA_HEIGHT, (float)Client_Height, 1);
+    }
+    Rebuild_Scope_After_Kaleidoscope();
+}
+
+static void Open_Help() {
+    char path[MAX_PATH_LENGTH];
+    if (!Join_Path(path, sizeof path, Windows_Folder, "Quillorne\\Data\\Help.html") ||
+        !Win_Help(Main_Window, path, HELP_CONTENTS))
+        Log_Message("MENU_HELP_INFORMATION: Win Help() FAILED");
+}
+
+// 1 when the command is one of ours, 0 for the default window procedure.
+static int On_Command(unsigned command) {
+    switch (command) {
+    case 40001: Open_Preset(); return 1;
+    case 40002:
+        if (!Preset_Path[0]) return 1;
+        if (!Save_Plasma_Settings_To_File(Preset_Path)) {
+            Log_Formatted("Unable to write file %s", Preset_Path);
+            Save_As();
+        }
+        return 1;
+    case 40034: Save_As(); return 1;
+    case 40069: Show_Dialog_Box("JOURNEYBOX"); return 1;
+    case 40004: Request_Exit(); return 1;
+    case 40007:
+        Vsync_On = Vsync_On ? 0 : 1;
+        Plasma_Settings.vsync = Vsync_On;
+        break;
+    case 40008: Show_Fps = Show_Fps == 1 ? 0 : 1; break;
+    case 40026: Switch_To_Full_Screen(); return 1;
+    case 40059:
+    case 40060:
+    case 40061:
+    case 40062: Overlay_Shape((int)(command - 40059)); break;
+    case 40064: Overlay_Shape(-1); break;
+    case 40063:
+        if (Choose_Custom_Scope() == 1) Overlay_Shape(SCOPE_CUSTOM);
+        break;
+    case 40049: Show_Dialog_Box("RESOLUTIONBOX"); return 1;
+    case 40051: Plasma_Settings.preview_active = Plasma_Settings.preview_active ? 0 : 1; break;
+    case 40070: Plasma_Settings.titles_on = Plasma_Settings.titles_on ? 0 : 1; break;
+    case 40074:
+        if (Client_Width == Screen_Width && Client_Height == Screen_Height && Screen_Mode == WINDOWED)
+            Apply_Window_Style();
+        else
+            Maximise_Window();
+        return 1;
+    case 40014: Show_Dialog_Box("SPEEDBOX"); return 1;
+    case 40015: Show_Dialog_Box("CONTRASTBOX"); return 1;
+    case 40019: Show_Dialog_Box("ANGLE_ABOX"); return 1;
+    case 40020: Show_Dialog_Box("ANGLE_BBOX"); return 1;
+    case 40021: Show_Dialog_Box("SWAYBOX"); return 1;
+    case 40028: Show_Dialog_Box("COLOURBOX"); return 1;
+    case 40067: Show_Dialog_Box("RANDOMCOLOURBOX"); return 1;
+    case 40029: Show_Dialog_Box("CONSTANT_ABOX"); return 1;
+    case 40037:
+        if (Plasma_Settings.brighten) {
+            Modify_Plasma(MODIFY_BRIGHTEN, 0, 0);
+            Menu_Check_Item(40037, MF_UNCHECKED);
+        } else {
+            Modify_Plasma(MODIFY_BRIGHTEN, 1.0f, 0);
+            Menu_Check_Item(40037, MF_CHECKED);
+        }
+        return 1;
+    case 40048:
+        if (Plasma_Settings.multi_colour == 0) {
+            Modify_Plasma(MODIFY_MULTI_COLOUR, 1.0f, 0);
+        } else {
+            Modify_Plasma(MODIFY_MULTI_COLOUR, 0, 0);
+            Snapshot_Plasma_Values();
+        }
+        break;
+    case 40027:
+        Set_Default_Plasma_Settings();
+        Reset_Plasma_Snapshot();
+        Refresh_Plasma();
+        break;
+    case 40022:
+    case 40023:
+    case 40024:
+    case 40025:
+        if (Plasma_Settings.slides_on) Modify_Plasma(MODIFY_SLIDES_ON, 0, 0);
+        if (Kaleidoscope_Active) Modify_Plasma(MODIFY_KALEIDOSCOPE_FOR_SLIDES, 0, 0);
+        Modify_Plasma(MODIFY_SYMMETRY, (float)(command - 40022), 0);
+        Refresh_Plasma();
+        break;
+    case 40058: Toggle_Kaleidoscope(); break;
+    case 40038: Plasma_Settings.stretch = Plasma_Settings.stretch ? 0 : 1; break;
+    case 40039: {
+        Show_Dialog_Box("GRANULARITYBOX");
+        // The new granularity is applied to a kaleidoscope that is on; one that is off stays off
+        // (a rebuild would switch it on behind its unticked menu item).
+        int was_active = Kaleidoscope_Active;
+        Shutdown_Kaleidoscope();
+        if (was_active) Setup_Kaleidoscope(Client_Width, Client_Height);
+        if (Slides_Active) Modify_Plasma(MODIFY_SLIDES_ON, 1.0f, 0);
+        Rebuild_Scope_After_Kaleidoscope();
+        return 1;
+    }
+    case 40041:
+        if (Slides_Active) {
+            Modify_Plasma(MODIFY_SLIDES_ON, 0, 0);
+        } else {
+            Modify_Plasma(MODIFY_SLIDES_ON, 1.0f, 0);
+            Reset_Plasma_Snapshot();
+            Refresh_Plasma();
+        }
+        break;
+    case 40042:
+    case 40054:
+    case 40044:
+        Show_Dialog_Box(command == 40042 ? "SLIDESPEEDBOX" : command == 40054 ? "SLIDEOBJECTSBOX" : "BACKGROUNDBOX");
+        Modify_Plasma(MODIFY_SLIDES_ON, 1.0f, 0);
+        return 1;
+    case 40068: Show_Dialog_Box("FADEBOX"); return 1;
+    case 40045: Show_Dialog_Box("ZONEBOX"); return 1;
+    case 40056: Show_Dialog_Box("DIRECTIONBOX"); return 1;
+    case 40071: Plasma_Settings.blend_mode = 1; break;
+    case 40072: Plasma_Settings.blend_mode = 2; break;
+    case 40073: Plasma_Settings.blend_mode = 0; break;
+    case 40053:
+        if (!Compact_All_Objects()) {
+            Log_Message("MENU_SCOPE_SLIDES_COMPACT: Compact_All_Objects() FAILED");
+            return 1;
+        }
+        Show_Message("All objects have been compacted into their single frame equivalents\nQuillorne will now exit. "
+                     "The next time Quillorne is run,\nall object files will be (re)expanded.");
+        Request_Exit();
+        return 1;
+    case 40065:
+        if (!Frame_Convert()) Log_Message("MENU_SCOPE_SLIDES_OBJECTS_ADVANCED_FRAME_CONVERT: Frame Convert FAILED");
+        return 1;
+    case 40047:
+        Set_Default_Plasma_Settings();
+        Modify_Plasma(MODIFY_SLIDES_ON, 1.0f, 0);
+        Reset_Plasma_Snapshot();
+        Refresh_Plasma();
+        break;
+    case 40035: Open_Help(); return 1;
+    case 40066: Show_Dialog_Box("INFOBOX"); return 1;
+    case 40036: Show_Dialog_Box("ABOUTBOX"); return 1;
+    default: return 0;
+    }
+    Update_Menu_Checks();
+    return 1;
 }
 
 int64_t Quillorne_Window_Procedure(Win_Window window, unsigned message, uint64_t wparam, int64_t lparam) {
@@ -92,6 +500,7 @@ int64_t Quillorne_Window_Procedure(Win_Window window, unsigned message, uint64_t
         Procedure_Started = 1;
         Last_Client_Width = Client_Width;
         Last_Client_Height = Client_Height;
+        Ensure_Menu_Loaded();
     }
     switch (message) {
     case WM_DESTROY: return On_Destroy();
@@ -101,11 +510,15 @@ int64_t Quillorne_Window_Procedure(Win_Window window, unsigned message, uint64_t
         return 0;
     case WM_KILLFOCUS:
         if (Saver_Mode == SAVER) Request_Exit();
+        else if (Screen_Mode == FULL_SCREEN) Switch_To_Window();
         return 0;
     case WM_SIZE: On_Size(wparam); return 0;
     case WM_EXITSIZEMOVE: On_Resize_End(); return 0;
+    case WM_GETMINMAXINFO: On_Min_Max_Info(window, (Win_Min_Max_Info*)(intptr_t)lparam); return 0;
     case WM_KEYDOWN: On_Key((unsigned)wparam); return 0;
-    case WM_COMMAND: On_Command((unsigned)(wparam & 0xFFFF)); return 0;
+    case WM_COMMAND:
+        if (On_Command((unsigned)(wparam & 0xFFFF))) return 0;
+        return Win_Default_Procedure(window, message, wparam, lparam);
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
@@ -115,8 +528,56 @@ int64_t Quillorne_Window_Procedure(Win_Window window, unsigned message, uint64_t
     }
 }
 
-// Placeholder until the menu bar exists: there are no check marks to keep in step.
-int Update_Menu_Checks() { return 1; }
+// ---- check marks and the caption ----
+
+static void Grey_Or_Enable(unsigned command, int grey) { Menu_Enable_Item(command, grey ? MF_GRAYED : MF_ENABLED); }
+
+static void Check(unsigned command, int on) { Menu_Check_Item(command, on ? MF_CHECKED : MF_UNCHECKED); }
+
+int Update_Menu_Checks() {
+    Ensure_Menu_Loaded();
+    const Plasma_Settings_Record& s = Plasma_Settings;
+    Check(40008, Show_Fps != 0);
+    Check(40007, Vsync_On == 1);
+    for (unsigned c = 40022; c <= 40025; c++) {
+        Check(c, 0);
+        Grey_Or_Enable(c, 0);
+    }
+    Check(40022u + (unsigned)s.symmetry, 1);
+    for (unsigned c = 40059; c <= 40064; c++) {
+        Check(c, 0);
+        Grey_Or_Enable(c, Screen_Bpp == 8);
+    }
+    Check(s.scope_on ? 40059u + (unsigned)s.scope_shape : 40064u, 1);
+    if (s.kaleidoscope_on) {
+        Check(40058, 1);
+        Grey_Or_Enable(40041, 0);
+        int grey = !s.slides_on;
+        for (unsigned c = 40042; c <= 40047; c++) Grey_Or_Enable(c, grey);
+        Grey_Or_Enable(40054, grey);
+        Grey_Or_Enable(40053, grey);
+        Grey_Or_Enable(40056, grey);
+    } else {
+        Check(40058, 0);
+        for (unsigned c = 40041; c <= 40047; c++) Grey_Or_Enable(c, 1);
+        Grey_Or_Enable(40054, 1);
+        Grey_Or_Enable(40056, 1);
+    }
+    Check(40037, s.brighten != 0);
+    Grey_Or_Enable(40039, 0);
+    Check(40041, s.slides_on == 1);
+    Check(40048, s.multi_colour != 0);
+    Check(40051, s.preview_active != 0);
+    for (unsigned c = 40071; c <= 40073; c++) Check(c, 0);
+    Check(s.blend_mode == 1 ? 40071u : s.blend_mode == 2 ? 40072u : 40073u, s.blend_mode >= 0 && s.blend_mode <= 2);
+    Check(40038, s.stretch != 0);
+    Check(40070, s.titles_on != 0);
+    // Brightening needs more than 16 bits per pixel; it comes back after a switch to a deeper
+    // display.
+    Grey_Or_Enable(40037, Screen_Bpp <= 16);
+    if (Screen_Bpp == 24) Grey_Or_Enable(40068, 1);
+    return 1;
+}
 
 int Update_Window_Title(const char* name) {
     if (!name) name = "";
@@ -143,5 +604,49 @@ int Update_Window_Title(const char* name) {
     return 1;
 }
 
-// Placeholder until the file dialogs exist: nothing to prepare.
-int Prepare_File_Dialog(Win_Window, const char*, int) { return 1; }
+// ---- the shared file dialog ----
+
+int Prepare_File_Dialog(Win_Window owner, const char* initial_folder, int kind) {
+    static const char* const extensions[] = {"dat", "asc", "bmp", "*"};
+    memset(&Preset_File_Dialog, 0, sizeof Preset_File_Dialog);
+    if (kind < 1 || kind > 4) kind = 4;
+    Preset_File_Dialog.struct_size = (unsigned)sizeof Preset_File_Dialog;
+    Preset_File_Dialog.owner = owner;
+    Preset_File_Dialog.filter = Preset_File_Filter;
+    Preset_File_Dialog.filter_index = (unsigned)kind;
+    Preset_File_Dialog.default_ext = extensions[kind - 1];
+    Preset_File_Dialog.max_file = 260;
+    Preset_File_Dialog.max_file_title = 260;
+    Preset_File_Dialog.initial_dir = initial_folder;
+    return 1;
+}
+
+int Choose_Open_File(Win_Window owner, char* file, char* title) {
+    Preset_File_Dialog.owner = owner;
+    Preset_File_Dialog.file = file;
+    Preset_File_Dialog.file_title = title;
+    Preset_File_Dialog.flags = OFN_HIDEREADONLY | OFN_CREATEPROMPT;
+    return Win_Get_Open_File_Name(&Preset_File_Dialog);
+}
+
+int Choose_Save_File(Win_Window owner, char* file, char* title) {
+    Preset_File_Dialog.owner = owner;
+    Preset_File_Dialog.file = file;
+    Preset_File_Dialog.file_title = title;
+    Preset_File_Dialog.flags = OFN_OVERWRITEPROMPT;
+    return Win_Get_Save_File_Name(&Preset_File_Dialog);
+}
+
+int Choose_Custom_Scope() {
+    static char folder[MAX_PATH_LENGTH];
+    static char file[260];
+    static char title[260];
+    Join_Path(folder, sizeof folder, Windows_Folder, "Quillorne\\Data\\Bmp\\Overlays\\");
+    Prepare_File_Dialog(Main_Window, folder, 3);
+    if (Choose_Open_File(Main_Window, file, title)) {
+        snprintf(Plasma_Settings.custom_scope_path, sizeof Plasma_Settings.custom_scope_path, "%s", file);
+        return 1;
+    }
+    Log_Formatted("Open File folder %s filename %s title name %s FAILED", folder, file, title);
+    return 0;
+}

@@ -12,7 +12,13 @@ e2e_init() {
   export QUILLORNE_WINDOWS_DIR="$E2E_TMP/windows"
   export QUILLORNE_RUNTIME_DIR="$E2E_TMP"
   mkdir -p "$QUILLORNE_WINDOWS_DIR/Quillorne"
+  # The data folder as an installation leaves it: object sets, font, overlays, presets.
+  if [ -d "$E2E_BUILD/medium/Quillorne" ]; then
+    cp -r "$E2E_BUILD/medium/Quillorne/." "$QUILLORNE_WINDOWS_DIR/Quillorne/"
+  fi
   : > "$QUILLORNE_WINDOWS_DIR/Quillorne/no_intro.txt"
+  # Start-up needs the object sets in the data folder.
+  "$E2E_BUILD/quillorne-object-sets" "$QUILLORNE_WINDOWS_DIR/Quillorne/Data/Bmp/Objects" >/dev/null
   unset SDL_VIDEODRIVER
   E2E_PIDS=()
   trap e2e_cleanup EXIT
@@ -71,3 +77,7 @@ e2e_pixel_lit() {
 }
 
 e2e_process_gone() { ! kill -0 "$1" 2>/dev/null; }
+
+# Succeeds when the program's error log holds the text (start-up is over once the first frame
+# has been traced: "Entering Run_Quillorne").
+e2e_log_has() { grep -qF "$1" "$QUILLORNE_WINDOWS_DIR/Quillorne/error_log.txt" 2>/dev/null; }

@@ -10,6 +10,8 @@ app="$E2E_BUILD/quillorne"
 "$app" /c 2>"$E2E_OUT/configure.stderr" &
 pid=$!
 E2E_PIDS+=("$pid")
+# The first start expands the object sets; the frames begin after that.
+e2e_wait 120 "the first frame" e2e_log_has "Entering Run_Quillorne"
 # The configure window is 512 x 512 in the middle of a 1024 x 768 screen.
 e2e_wait 30 "the plasma in the configure window" e2e_pixel_lit 512 384
 e2e_shot configure
@@ -20,9 +22,11 @@ test -s "$QUILLORNE_WINDOWS_DIR/Quillorne/default.dat"
 [ "$(stat -c %s "$QUILLORNE_WINDOWS_DIR/Quillorne/default.dat")" = 10136 ]
 
 xdotool mousemove 10 10
+rm -f "$QUILLORNE_WINDOWS_DIR/Quillorne/error_log.txt"
 "$app" /s 2>"$E2E_OUT/saver.stderr" &
 pid=$!
 E2E_PIDS+=("$pid")
+e2e_wait 60 "the saver's first frame" e2e_log_has "Entering Run_Quillorne"
 e2e_wait 30 "the plasma on the whole screen" e2e_pixel_lit 40 40
 e2e_wait 10 "the plasma at the far corner" e2e_pixel_lit 1000 740
 e2e_shot saver

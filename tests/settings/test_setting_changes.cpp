@@ -9,6 +9,9 @@
 #include "settings/preset_files.h"
 #include "settings/setting_changes.h"
 #include "tests/settings/settings_fixture.h"
+#include "slides/objects.h"
+#include "display/surface.h"
+#include "display/bmp_writer.h"
 
 namespace {
 
@@ -235,9 +238,31 @@ TEST_F(Settings_Fixture, KaleidoscopeCommandsStoreTheFlag) {
     }
 }
 
-TEST_F(Settings_Fixture, SlidesOnSwitchesTheKaleidoscopeOnAndRebuildsThePlasma) {
+TEST_F(Settings_Fixture, SlidesOnWithoutObjectSetsFails) {
     Set_Default_Plasma_Settings();
-    EXPECT_EQ(Modify_Plasma(25, 1.0f, 0), 1);
+    EXPECT_EQ(Modify_Plasma(25, 1.0f, 0), 0);
+    EXPECT_EQ(Plasma_Settings.kaleidoscope_on, 1) << "the kaleidoscope comes first";
+    EXPECT_EQ(Messages().back(), "Modify_Plasma(): Setup_Colour_Slides FAILED");
+}
+
+TEST_F(Settings_Fixture, SlidesOnSwitchesTheKaleidoscopeOnAndRebuildsThePlasma) {
+    // One object set: a 32 x 32 single frame, white on the transparent black.
+    Surface frame = nullptr;
+    ASSERT_EQ(Create_SYSTEM_Surface(&frame, 32, 32), 1);
+    int pitch = 0;
+    unsigned char* bits = Lock_Surface(frame, &pitch);
+    ASSERT_NE(bits, nullptr);
+    for (int y = 8; y < 24; y++) memset(bits + y * pitch + 8 * 4, 0xFF, 16 * 4);
+    Unlock_Surface(frame);
+    Sys_Create_Directory((dir.path + "\\Quillorne\\Data").c_str());
+    Sys_Create_Directory((dir.path + "\\Quillorne\\Data\\Bmp").c_str());
+    Sys_Create_Directory((dir.path + "\\Quillorne\\Data\\Bmp\\Objects").c_str());
+    ASSERT_EQ(Save_Bitmap(frame, (dir.path + "\\Quillorne\\Data\\Bmp\\Objects\\0.bmp").c_str()), 1);
+    Release_Surface(&frame);
+    snprintf(Windows_Folder, sizeof Windows_Folder, "%s\\", dir.path.c_str());
+    ASSERT_EQ(Load_All_Objects(), 1) << ::testing::PrintToString(Messages());
+    Set_Default_Plasma_Settings();
+    EXPECT_EQ(Modify_Plasma(25, 1.0f, 0), 1) << ::testing::PrintToString(Messages());
     EXPECT_EQ(Plasma_Settings.slides_on, 1);
     EXPECT_EQ(Plasma_Settings.kaleidoscope_on, 1);
     EXPECT_NE(Primary_Plasma.table_1, nullptr);

@@ -1,0 +1,258 @@
+// Rotation of a surface region by inverse mapping: every pixel of the rotated bounding box is
+// traced back to the source region and takes the nearest source pixel, or 0 when it falls
+// outside. The direct path works on locked memory (8, 15, 16 and 32 bits per pixel); 24 bits per
+// pixel goes through the device contexts' GetPixel and SetPixel.
+#include "kaleidoscope/rotation.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "display/surface.h"
+#include "platform/gdi.h"
+#include "shell/error_log.h"
+
+// The bounding box of the turned rectangle and the values the inverse mapping needs.
+struct Rotation_Box {
+    int half_width, half_height;
+    float c, s;
+    float min_x, max_x, min_y, max_y;
+    int out_width, out_height;
+};
+
+static void Compute_Rotation_Box(int width, int height, float angle, Rotation_Box* box) {
+    box->half_width = width >> 1;
+    box->half_height = height >> 1;
+    box->c = (float)std::cos((double)angle);
+    box->s = (float)std::sin((double)angle);
+    const float hw = (float)box->half_width, hh = (float)box->half_height;
+    const float corner_x[4] = {-hw, hw, hw, -hw};
+    const float corner_y[4] = {-hh, -hh, hh, hh};
+    for (int k = 0; k < 4; k++) {
+        float x = (float)((double)corner_x[k] * box->c - (double)corner_y[k] * box->s);
+        float y = (float)((double)corner_x[k] * box->s + (double)corner_y[k] * box->c);
+        if (k == 0 || x < box->min_x) box->min_x = x;
+        if (k == 0 || x > box->max_x) box->max_x = x;
+        if (k == 0 || y < box->min_y) box->min_y = y;
+        if (k == 0 || y > box->max_y) box->max_y = y;
+    }
+    box->out_width = (int)((double)box->max_x - (double)box->min_x + 1.0);
+    box->out_height = (int)((double)box->max_y - (double)box->min_y + 1.0);
+}
+
+int Get_Rotated_Dimensions(int width, int height, int* out_width, int* out_height, float angle) {
+    Rotation_Box box;
+    Compute_Rotation_Box(width, height, angle, &box);
+    if (out_width) *out_width = box.out_width;
+    if (out_height) *out_height = box.out_height;
+    return 1;
+}
+
+// Which pixels of the source may be read and which of the destination written: the region
+// asked for, cut to the surfaces' own rectangles, so that a caller's bad numbers can never reach
+// outside either surface's memory.
+struct Rotation_Limits {
+    int width, height;                  // the source region
+    int source_x, source_y;
+    int source_width, source_height;    // the source surface
+    int dest_x, dest_y;
+    int dest_width, dest_height;        // the destination surface
+};
+
+static int Source_Inside(const Rotation_Limits& l, int u, int v) {
+    if (u < 0 || v < 0 || u >= l.width || v >= l.height) return 0;
+    int x = l.source_x + u, y = l.source_y + v;
+    return x >= 0 && y >= 0 && x < l.source_width && y < l.source_height;
+}
+
+static int Dest_Inside(const Rotation_Limits& l, int i, int j) {
+    int x = l.dest_x + i, y = l.dest_y + j;
+    return x >= 0 && y >= 0 && x < l.dest_width && y < l.dest_height;
+}
+
+// The inverse mapping of one box position (x, y) to a source offset (u, v). Products and sums are
+// in double precision and truncated toward zero, so every coordinate between -1 and 1 lands on the
+// centre.
+static inline void Map_Back(const Rotation_Box& box, float x, float y, int* u, int* v) {
+    *u = (int)((double)x * box.c + (double)y * box.s) + box.half_width;
+    *v = (int)((double)y * box.c - (double)x * box.s) + box.half_height;
+}
+
+template <typename Pixel>
+static void Rotate_Pixels(const Rotation_Box& box, const Rotation_Limits& limits, const unsigned char* source,
+                          int source_pitch, unsigned char* dest, int dest_pitch) {
+    int j = 0;
+    // The loops run on floating-point coordinates; the counters keep the writes inside the box
+    // whatever the rounding of the steps.
+    for (float y = box.min_y; y <= box.max_y && j < box.out_height; y += 1.0f, j++) {
+        int row = limits.dest_y + j;
+        if (row < 0 || row >= limits.dest_height) continue;
+        Pixel* out = (Pixel*)(dest + (size_t)row * dest_pitch);
+        int i = 0;
+        for (float x = box.min_x; x <= box.max_x && i < box.out_width; x += 1.0f, i++) {
+            int column = limits.dest_x + i;
+            if (column < 0 || column >= limits.dest_width) continue;
+            int u, v;
+            Map_Back(box, x, y, &u, &v);
+            Pixel value = 0;
+            if (Source_Inside(limits, u, v))
+                value = ((const Pixel*)(source + (size_t)(limits.source_y + v) * source_pitch))[limits.source_x + u];
+            out[column] = value;
+        }
+    }
+}
+
+static int Bytes_Per_Pixel(const DD_Surface_Desc& desc) {
+    switch (desc.format.bits_per_pixel) {
+    case 8: return 1;
+    case 15:
+    case 16: return 2;
+    case 24: return 3;
+    default: return 4;
+    }
+}
+
+static int Surface_Bits(Surface surface) {
+    if (!surface) return 0;
+    DD_Surface_Desc desc = {};
+    desc.size = sizeof desc;
+    if (DDraw_Get_Surface_Desc(surface, &desc) != DD_OK) return 0;
+    return (int)desc.format.bits_per_pixel;
+}
+
+int Rotate_Surface_Ex(Surface source, Surface dest, int width, int height, int* out_width, int* out_height,
+                      float angle, int source_x, int source_y, int dest_x, int dest_y) {
+    if (Surface_Bits(dest) == 24) {
+        if (!Rotate_Generic_Surface_Ex(source, dest, width, height, out_width, out_height, angle, source_x, source_y,
+                                       dest_x, dest_y)) {
+            Log_Message("Rotate_Surface_Ex(): Rotate_Generic_Surface_Ex FAILED");
+            return 0;
+        }
+        return 1;
+    }
+    Rotation_Box box;
+    Compute_Rotation_Box(width, height, angle, &box);
+    if (out_width) *out_width = box.out_width;
+    if (out_height) *out_height = box.out_height;
+
+    int dest_pitch = 0;
+    unsigned char* dest_pixels = Lock_Surface(dest, &dest_pitch);
+    if (!dest_pixels) {
+        Log_Message("Rotate_Surface_Ex():Unable to Lock dest surface");
+        return 0;
+    }
+    DD_Surface_Desc dest_desc = Surface_Description;
+    unsigned char* source_pixels = dest_pixels;
+    int source_pitch = dest_pitch;
+    DD_Surface_Desc source_desc = dest_desc;
+    if (source != dest) {
+        source_pixels = Lock_Surface(source, &source_pitch);
+        if (!source_pixels) {
+            Log_Message("Rotate_Surface_Ex():Unable to Lock source image surface");
+            Unlock_Surface(dest);
+            return 0;
+        }
+        source_desc = Surface_Description;
+    }
+
+    int bytes = Bytes_Per_Pixel(dest_desc);
+    int ok = 1;
+    if (Bytes_Per_Pixel(source_desc) != bytes) {
+        Log_Message("Rotate_Surface_Ex(): source and dest pixel formats differ");
+        ok = 0;
+    } else {
+        Rotation_Limits limits = {width,
+                                  height,
+                                  source_x,
+                                  source_y,
+                                  (int)source_desc.width,
+                                  (int)source_desc.height,
+                                  dest_x,
+                                  dest_y,
+                                  (int)dest_desc.width,
+                                  (int)dest_desc.height};
+        if (bytes == 1)
+            Rotate_Pixels<uint8_t>(box, limits, source_pixels, source_pitch, dest_pixels, dest_pitch);
+        else if (bytes == 2)
+            Rotate_Pixels<uint16_t>(box, limits, source_pixels, source_pitch, dest_pixels, dest_pitch);
+        else if (bytes == 4)
+            Rotate_Pixels<uint32_t>(box, limits, source_pixels, source_pitch, dest_pixels, dest_pitch);
+        else {
+            Log_Message("Rotate_Surface_Ex(): source and dest pixel formats differ");
+            ok = 0;
+        }
+    }
+    if (source != dest) Unlock_Surface(source);
+    Unlock_Surface(dest);
+    return ok;
+}
+
+static void Surface_Size(Surface surface, int* width, int* height) {
+    DD_Surface_Desc desc = {};
+    desc.size = sizeof desc;
+    *width = *height = 0;
+    if (surface && DDraw_Get_Surface_Desc(surface, &desc) == DD_OK) {
+        *width = (int)desc.width;
+        *height = (int)desc.height;
+    }
+}
+
+int Rotate_Generic_Surface_Ex(Surface source, Surface dest, int width, int height, int* out_width, int* out_height,
+                              float angle, int source_x, int source_y, int dest_x, int dest_y) {
+    Rotation_Box box;
+    Compute_Rotation_Box(width, height, angle, &box);
+    if (out_width) *out_width = box.out_width;
+    if (out_height) *out_height = box.out_height;
+
+    Gdi_Dc source_dc = nullptr, dest_dc = nullptr;
+    if (!source || DDraw_Get_DC(source, &source_dc) != DD_OK) {
+        Log_Message("Rotate_Generic_Surface_Ex(): source->GetDC FAILED");
+        return 0;
+    }
+    // One surface has one context, used for reading and for writing.
+    if (dest == source) {
+        dest_dc = source_dc;
+    } else if (!dest || DDraw_Get_DC(dest, &dest_dc) != DD_OK) {
+        Log_Message("Rotate_Generic_Surface_Ex(): dest->GetDC FAILED");
+        DDraw_Release_DC(source, source_dc);
+        return 0;
+    }
+
+    Rotation_Limits limits = {width, height, source_x, source_y, 0, 0, dest_x, dest_y, 0, 0};
+    Surface_Size(source, &limits.source_width, &limits.source_height);
+    Surface_Size(dest, &limits.dest_width, &limits.dest_height);
+
+    int ok = 1;
+    int j = 0;
+    for (float y = box.min_y; ok && y <= box.max_y && j < box.out_height; y += 1.0f, j++) {
+        int i = 0;
+        for (float x = box.min_x; x <= box.max_x && i < box.out_width; x += 1.0f, i++) {
+            if (!Dest_Inside(limits, i, j)) continue;
+            int u, v;
+            Map_Back(box, x, y, &u, &v);
+            if (Source_Inside(limits, u, v)) {
+                Gdi_Colour colour = Gdi_Get_Pixel(source_dc, source_x + u, source_y + v);
+                if (colour == CLR_INVALID) {
+                    Log_Formatted("Rotate_Generic_Surface_Ex(): GetPixel @ (%d,%d) on a (%dx%d) surface FAILED",
+                                  source_x + u, source_y + v, limits.source_width, limits.source_height);
+                    ok = 0;
+                    break;
+                }
+                if (Gdi_Set_Pixel(dest_dc, dest_x + i, dest_y + j, colour) == CLR_INVALID) {
+                    Log_Formatted("Rotate_Generic_Surface_Ex(): SetPixel 0x%06X @ (%d,%d) on a (%dx%d) surface FAILED",
+                                  (unsigned)colour, dest_x + i, dest_y + j, box.out_width, box.out_height);
+                    ok = 0;
+                    break;
+                }
+            } else if (Gdi_Set_Pixel(dest_dc, dest_x + i, dest_y + j, 0) == CLR_INVALID) {
+                Log_Formatted("Rotate_Generic_Surface_Ex(): SetPixel 0 @ (%d,%d) on a (%dx%d) surface FAILED",
+                              dest_x + i, dest_y + j, box.out_width, box.out_height);
+                ok = 0;
+                break;
+            }
+        }
+    }
+    if (dest_dc != source_dc) DDraw_Release_DC(dest, dest_dc);
+    DDraw_Release_DC(source, source_dc);
+    return ok;
+}

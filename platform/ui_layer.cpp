@@ -1,0 +1,392 @@
+// The UI layer on Dear ImGui: its own input feed (so that quick clicks and key taps that start
+// and end between two frames are still seen) and its own small renderer over SDL_Renderer, so
+// that a window that goes away takes nothing of ours with it.
+#include "platform/ui_layer.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/ddraw_internal.h"
+#include "platform/menu.h"
+#include "platform/sdl_internal.h"
+
+static int Context_Ready = 0;
+static SDL_Texture* Font_Texture = nullptr;
+static SDL_Renderer* Font_Renderer = nullptr;
+static Uint32 Font_Window_Id = 0;
+static Uint32 Last_Frame_Ticks = 0;
+static int Layer_Drawn = 0;
+static int Menu_Popup_Open = 0;
+
+// A press and its release that both arrive between two frames: the release is held back for
+// one frame so that the frame sees the button (or key) down.
+static int Mouse_Pressed_Since_Frame[5];
+static int Mouse_Release_Pending[5];
+static int Key_Pressed_Since_Frame[512];
+static int Key_Release_Pending[512];
+
+static void Ensure_Context() {
+    if (Context_Ready) return;
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    io.BackendPlatformName = "quillorne";
+    io.BackendRendererName = "quillorne-sdl-renderer";
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+    static const char* font_path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    FILE* f = fopen(font_path, "rb");
+    ImFont* font = nullptr;
+    if (f) {
+        fclose(f);
+        font = io.Fonts->AddFontFromFileTTF(font_path, 15.0f);
+    }
+    if (!font) io.Fonts->AddFontDefault();
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+
+    io.KeyMap[ImGuiKey_Tab] = SDL_SCANCODE_TAB;
+    io.KeyMap[ImGuiKey_LeftArrow] = SDL_SCANCODE_LEFT;
+    io.KeyMap[ImGuiKey_RightArrow] = SDL_SCANCODE_RIGHT;
+    io.KeyMap[ImGuiKey_UpArrow] = SDL_SCANCODE_UP;
+    io.KeyMap[ImGuiKey_DownArrow] = SDL_SCANCODE_DOWN;
+    io.KeyMap[ImGuiKey_PageUp] = SDL_SCANCODE_PAGEUP;
+    io.KeyMap[ImGuiKey_PageDown] = SDL_SCANCODE_PAGEDOWN;
+    io.KeyMap[ImGuiKey_Home] = SDL_SCANCODE_HOME;
+    io.KeyMap[ImGuiKey_End] = SDL_SCANCODE_END;
+    io.KeyMap[ImGuiKey_Insert] = SDL_SCANCODE_INSERT;
+    io.KeyMap[ImGuiKey_Delete] = SDL_SCANCODE_DELETE;
+    io.KeyMap[ImGuiKey_Backspace] = SDL_SCANCODE_BACKSPACE;
+    io.KeyMap[ImGuiKey_Space] = SDL_SCANCODE_SPACE;
+    io.KeyMap[ImGuiKey_Enter] = SDL_SCANCODE_RETURN;
+    io.KeyMap[ImGuiKey_Escape] = SDL_SCANCODE_ESCAPE;
+    io.KeyMap[ImGuiKey_KeyPadEnter] = SDL_SCANCODE_KP_ENTER;
+    io.KeyMap[ImGuiKey_A] = SDL_SCANCODE_A;
+    io.KeyMap[ImGuiKey_C] = SDL_SCANCODE_C;
+    io.KeyMap[ImGuiKey_V] = SDL_SCANCODE_V;
+    io.KeyMap[ImGuiKey_X] = SDL_SCANCODE_X;
+    io.KeyMap[ImGuiKey_Y] = SDL_SCANCODE_Y;
+    io.KeyMap[ImGuiKey_Z] = SDL_SCANCODE_Z;
+
+    ImGuiStyle& style = ImGui::GetStyle();
+    ImGui::StyleColorsDark(&style);
+    style.WindowRounding = 0.0f;
+    style.PopupRounding = 0.0f;
+    Context_Ready = 1;
+}
+
+int Ui_Menu_Bar_Height() {
+    Ensure_Context();
+    ImGuiIO& io = ImGui::GetIO();
+    float font_size = io.Fonts->Fonts.Size > 0 ? io.Fonts->Fonts[0]->FontSize : 13.0f;
+    const ImGuiStyle& style = ImGui::GetStyle();
+    // The bar of BeginMainMenuBar: the font's line plus the frame padding above and below.
+    float offset = style.DisplaySafeAreaPadding.y - style.FramePadding.y;
+    if (offset < 0.0f) offset = 0.0f;
+    return (int)(offset + font_size + style.FramePadding.y * 2.0f);
+}
+
+int Ui_Menu_Open() { return Menu_Popup_Open; }
+
+// ---- input ----
+
+static Win_Window Event_Window(const SDL_Event* e) {
+    Uint32 id = 0;
+    switch (e->type) {
+    case SDL_MOUSEMOTION: id = e->motion.windowID; break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: id = e->button.windowID; break;
+    case SDL_MOUSEWHEEL: id = e->wheel.windowID; break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: id = e->key.windowID; break;
+    case SDL_TEXTINPUT: id = e->text.windowID; break;
+    default: return nullptr;
+    }
+    return Win_From_Sdl_Id(id);
+}
+
+void Ui_Feed_Event(const SDL_Event* e) {
+    if (!e) return;
+    Ensure_Context();
+    ImGuiIO& io = ImGui::GetIO();
+    switch (e->type) {
+    case SDL_MOUSEMOTION: io.MousePos = ImVec2((float)e->motion.x, (float)e->motion.y); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        int b = e->button.button == SDL_BUTTON_LEFT    ? 0
+                : e->button.button == SDL_BUTTON_RIGHT ? 1
+                : e->button.button == SDL_BUTTON_MIDDLE ? 2
+                                                        : -1;
+        io.MousePos = ImVec2((float)e->button.x, (float)e->button.y);
+        if (b < 0) break;
+        if (e->type == SDL_MOUSEBUTTONDOWN) {
+            io.MouseDown[b] = true;
+            Mouse_Pressed_Since_Frame[b] = 1;
+            Mouse_Release_Pending[b] = 0;
+        } else if (Mouse_Pressed_Since_Frame[b]) {
+            Mouse_Release_Pending[b] = 1;
+        } else {
+            io.MouseDown[b] = false;
+        }
+        break;
+    }
+    case SDL_MOUSEWHEEL:
+        if (e->wheel.y > 0) io.MouseWheel += 1.0f;
+        if (e->wheel.y < 0) io.MouseWheel -= 1.0f;
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        int key = e->key.keysym.scancode;
+        if (key < 0 || key >= 512) break;
+        if (e->type == SDL_KEYDOWN) {
+            io.KeysDown[key] = true;
+            Key_Pressed_Since_Frame[key] = 1;
+            Key_Release_Pending[key] = 0;
+        } else if (Key_Pressed_Since_Frame[key]) {
+            Key_Release_Pending[key] = 1;
+        } else {
+            io.KeysDown[key] = false;
+        }
+        break;
+    }
+    case SDL_TEXTINPUT: io.AddInputCharactersUTF8(e->text.text); break;
+    case SDL_WINDOWEVENT:
+        if (e->window.event == SDL_WINDOWEVENT_LEAVE) io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+        break;
+    default: break;
+    }
+}
+
+int Ui_Handle_Event(const SDL_Event* e) {
+    if (!e) return 0;
+    if (e->type == SDL_WINDOWEVENT) {
+        if (Context_Ready) Ui_Feed_Event(e);
+        return 0;
+    }
+    Win_Window window = Event_Window(e);
+    if (!window || !Win_Has_Menu(window)) return 0;
+    int bar = Ui_Menu_Bar_Height();
+    switch (e->type) {
+    case SDL_MOUSEMOTION:
+        Ui_Feed_Event(e);
+        return Menu_Popup_Open || e->motion.y < bar;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL: {
+        Ui_Feed_Event(e);
+        if (Menu_Popup_Open) return 1;
+        int y = e->type == SDL_MOUSEWHEEL ? (int)ImGui::GetIO().MousePos.y : e->button.y;
+        return y < bar;
+    }
+    case SDL_KEYDOWN:
+    case SDL_TEXTINPUT:
+        // Keys belong to the window unless a menu is open (then they move through the menu).
+        if (!Menu_Popup_Open) return 0;
+        Ui_Feed_Event(e);
+        return 1;
+    case SDL_KEYUP:
+        // Releases always reach the layer, so that no key stays down in it.
+        Ui_Feed_Event(e);
+        return 0;
+    default: return 0;
+    }
+}
+
+static void Begin_Frame(SDL_Renderer* renderer) {
+    Ensure_Context();
+    ImGuiIO& io = ImGui::GetIO();
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) w = h = 1;
+    io.DisplaySize = ImVec2((float)w, (float)h);
+    Uint32 now = SDL_GetTicks();
+    float delta = Last_Frame_Ticks ? (float)(now - Last_Frame_Ticks) / 1000.0f : 1.0f / 60.0f;
+    io.DeltaTime = delta > 0.0f ? delta : 0.001f;
+    Last_Frame_Ticks = now;
+    SDL_Keymod mod = SDL_GetModState();
+    io.KeyCtrl = (mod & KMOD_CTRL) != 0;
+    io.KeyShift = (mod & KMOD_SHIFT) != 0;
+    io.KeyAlt = (mod & KMOD_ALT) != 0;
+    io.KeySuper = (mod & KMOD_GUI) != 0;
+    ImGui::NewFrame();
+    // The frame has seen every press; releases held back take effect for the next one.
+    for (int b = 0; b < 5; b++) {
+        if (Mouse_Release_Pending[b]) io.MouseDown[b] = false;
+        Mouse_Release_Pending[b] = Mouse_Pressed_Since_Frame[b] = 0;
+    }
+    for (int k = 0; k < 512; k++) {
+        if (Key_Release_Pending[k]) io.KeysDown[k] = false;
+        Key_Release_Pending[k] = Key_Pressed_Since_Frame[k] = 0;
+    }
+}
+
+// ---- the renderer ----
+
+static int Prepare_Font_Texture(SDL_Renderer* renderer) {
+    SDL_Window* window = SDL_RenderGetWindow(renderer);
+    Uint32 id = window ? SDL_GetWindowID(window) : 0;
+    if (Font_Texture && Font_Renderer == renderer && Font_Window_Id == id) return 1;
+    // A renderer of another window: the old texture went with its renderer (never touch it).
+    Font_Texture = nullptr;
+    ImGuiIO& io = ImGui::GetIO();
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!texture) return 0;
+    SDL_UpdateTexture(texture, nullptr, pixels, width * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    Font_Texture = texture;
+    Font_Renderer = renderer;
+    Font_Window_Id = id;
+    io.Fonts->SetTexID((ImTextureID)texture);
+    return 1;
+}
+
+static void Render_Draw_Data(SDL_Renderer* renderer, ImDrawData* data) {
+    if (!data || data->CmdListsCount == 0) return;
+    SDL_Rect old_viewport;
+    SDL_RenderGetViewport(renderer, &old_viewport);
+    for (int n = 0; n < data->CmdListsCount; n++) {
+        const ImDrawList* list = data->CmdLists[n];
+        const ImDrawVert* vertices = list->VtxBuffer.Data;
+        const ImDrawIdx* indices = list->IdxBuffer.Data;
+        for (int c = 0; c < list->CmdBuffer.Size; c++) {
+            const ImDrawCmd* cmd = &list->CmdBuffer[c];
+            if (cmd->UserCallback) {
+                if (cmd->UserCallback != ImDrawCallback_ResetRenderState) cmd->UserCallback(list, cmd);
+                continue;
+            }
+            ImVec2 lo(cmd->ClipRect.x - data->DisplayPos.x, cmd->ClipRect.y - data->DisplayPos.y);
+            ImVec2 hi(cmd->ClipRect.z - data->DisplayPos.x, cmd->ClipRect.w - data->DisplayPos.y);
+            if (hi.x <= lo.x || hi.y <= lo.y) continue;
+            SDL_Rect clip = {(int)lo.x, (int)lo.y, (int)(hi.x - lo.x), (int)(hi.y - lo.y)};
+            SDL_RenderSetClipRect(renderer, &clip);
+            const ImDrawVert* v = vertices + cmd->VtxOffset;
+            SDL_RenderGeometryRaw(renderer, (SDL_Texture*)cmd->GetTexID(), &v->pos.x, (int)sizeof(ImDrawVert),
+                                  (const SDL_Color*)&v->col, (int)sizeof(ImDrawVert), &v->uv.x,
+                                  (int)sizeof(ImDrawVert), list->VtxBuffer.Size - (int)cmd->VtxOffset,
+                                  indices + cmd->IdxOffset, (int)cmd->ElemCount, (int)sizeof(ImDrawIdx));
+        }
+    }
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_RenderSetViewport(renderer, &old_viewport);
+}
+
+// ---- the menu bar ----
+
+// Underlines the mnemonic letter of a label drawn with its text starting at (x, y).
+static void Underline_Mnemonic(ImDrawList* list, float x, float y, const char* shown, int mnemonic, int enabled) {
+    if (mnemonic < 0 || !shown[mnemonic]) return;
+    ImVec2 before = ImGui::CalcTextSize(shown, shown + mnemonic);
+    ImVec2 letter = ImGui::CalcTextSize(shown + mnemonic, shown + mnemonic + 1);
+    ImFont* font = ImGui::GetFont();
+    float line_y = std::floor(y + font->Ascent * (ImGui::GetFontSize() / font->FontSize)) + 1.5f;
+    ImU32 colour = ImGui::GetColorU32(enabled ? ImGuiCol_Text : ImGuiCol_TextDisabled);
+    list->AddLine(ImVec2(x + before.x, line_y), ImVec2(x + before.x + letter.x, line_y), colour, 1.0f);
+}
+
+// Draws the entries at `depth` from `first` on, until the entry that ends their popup; answers
+// the index after the last entry drawn.
+static int Draw_Entries(Win_Window window, int first, int depth, int horizontal) {
+    int count = Menu_Entry_Count();
+    int i = first;
+    while (i < count) {
+        const Menu_Entry* e = Menu_Get_Entry(i);
+        if (e->depth < depth) break;
+        if (e->depth > depth) {  // children of a closed popup
+            i++;
+            continue;
+        }
+        if (e->kind == MENU_SEPARATOR) {
+            ImGui::Separator();
+            i++;
+            continue;
+        }
+        char shown[128];
+        int mnemonic = -1;
+        Menu_Display_Text(e->text, shown, sizeof shown, &mnemonic);
+        char label[160];
+        snprintf(label, sizeof label, "%s##%d", shown, i);
+        ImGuiWindow* here = ImGui::GetCurrentWindow();
+        ImDrawList* list = ImGui::GetWindowDrawList();
+        ImVec2 at = ImGui::GetCursorScreenPos();
+        const ImGuiStyle& style = ImGui::GetStyle();
+        float text_x = horizontal ? at.x + std::floor(style.ItemSpacing.x * 0.5f) : at.x;
+        float text_y = at.y + here->DC.CurrLineTextBaseOffset;
+        if (e->kind == MENU_POPUP) {
+            int open = ImGui::BeginMenu(label, true);
+            Underline_Mnemonic(list, text_x, text_y, shown, mnemonic, 1);
+            if (open) {
+                Menu_Popup_Open = 1;
+                i = Draw_Entries(window, i + 1, depth + 1, 0);
+                ImGui::EndMenu();
+                continue;
+            }
+            i++;
+            continue;
+        }
+        int enabled = Menu_Is_Enabled(e->command) == 1;
+        int checked = Menu_Is_Checked(e->command) == 1;
+        const char* shortcut = Menu_Shortcut_Text(e->text);
+        if (ImGui::MenuItem(label, shortcut[0] ? shortcut : nullptr, checked != 0, enabled != 0))
+            Menu_Choose_Item(window, e->command);
+        Underline_Mnemonic(list, text_x, text_y, shown, mnemonic, enabled);
+        i++;
+    }
+    return i;
+}
+
+static void Draw_Menu_Bar(Win_Window window) {
+    Menu_Popup_Open = 0;
+    if (Menu_Entry_Count() == 0) return;
+    if (ImGui::BeginMainMenuBar()) {
+        Draw_Entries(window, 0, 0, 1);
+        ImGui::EndMainMenuBar();
+    }
+}
+
+void Ui_Draw_Layer(SDL_Renderer* renderer) {
+    if (!renderer) return;
+    SDL_Window* sdl = SDL_RenderGetWindow(renderer);
+    Win_Window window = sdl ? Win_From_Sdl_Id(SDL_GetWindowID(sdl)) : nullptr;
+    int with_menu = window && Win_Has_Menu(window);
+    int dialog = File_Dialog_Showing();
+    if (!with_menu && !dialog) {
+        Menu_Popup_Open = 0;
+        return;
+    }
+    Begin_Frame(renderer);
+    if (with_menu) Draw_Menu_Bar(window);
+    if (dialog) File_Dialog_Draw();
+    ImGui::Render();
+    if (Prepare_Font_Texture(renderer)) Render_Draw_Data(renderer, ImGui::GetDrawData());
+    Layer_Drawn = 1;
+}
+
+void Ui_Present(Win_Window window) {
+    SDL_Window* sdl = Win_Sdl_Window(window);
+    if (!sdl) return;
+    Layer_Drawn = 0;
+    // The display shows its picture with the layer on top when it presents into this window.
+    SDL_Renderer* display_renderer = DDraw_Get_Renderer();
+    SDL_Renderer* renderer = SDL_GetRenderer(sdl);
+    if (renderer && renderer == display_renderer) DDraw_Present();
+    if (Layer_Drawn) return;
+    if (!renderer) renderer = SDL_CreateRenderer(sdl, -1, 0);
+    if (!renderer) return;
+    SDL_RenderSetLogicalSize(renderer, 0, 0);
+    SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+    SDL_RenderSetViewport(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    Ui_Draw_Layer(renderer);
+    SDL_RenderPresent(renderer);
+}

@@ -1,0 +1,361 @@
+// Menu commands, keys, check marks, the caption, the display switches and the file dialogs as
+// the window procedure drives them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sys/stat.h>
+#include <string>
+#include <vector>
+
+#include "display/display_setup.h"
+#include "platform/files.h"
+#include "platform/menu.h"
+#include "platform/script.h"
+#include "platform/system.h"
+#include "platform/window.h"
+#include "resources/accelerators.h"
+#include "settings/plasma_settings.h"
+#include "settings/preset_files.h"
+#include "shell/error_log.h"
+#include "shell/frame_clock.h"
+#include "shell/frame_driver.h"
+#include "shell/globals.h"
+#include "shell/window_procedure.h"
+#include "tests/support/temp_windows_dir.h"
+
+namespace {
+
+// A one-frame object set of 16 x 16 pixels (24-bit BMP), so that the display can be set up,
+// unless the directory came with sets.
+void Write_Object_Set(const Temp_Windows_Dir& dir) {
+    if (Path_Exists(dir.Data("Data/Bmp/Objects/0.bmp"))) return;
+    std::string bmp(54 + 16 * 16 * 3, '\0');
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; i++) bmp[at + i] = (char)((v >> (8 * i)) & 0xFF);
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, (uint32_t)bmp.size());
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 16);
+    put32(22, 16);
+    bmp[26] = 1;
+    bmp[28] = 24;
+    put32(34, 16 * 16 * 3);
+    for (size_t i = 54; i < bmp.size(); i += 3) bmp[i + 2] = (char)0xFF;  // red
+    Sys_Create_Directory((dir.path + "/Quillorne/Data").c_str());
+    Sys_Create_Directory((dir.path + "/Quillorne/Data/Bmp").c_str());
+    Sys_Create_Directory((dir.path + "/Quillorne/Data/Bmp/Objects").c_str());
+    Write_Whole_File(dir.Data("Data/Bmp/Objects/0.bmp"), bmp);
+}
+
+struct Procedure_Fixture : ::testing::Test {
+    Temp_Windows_Dir dir;
+    void SetUp() override {
+        Reset_Shell_Globals();
+        Reset_Frame_Clock();
+        Reset_Frame_Driver();
+        Reset_Window_Procedure();
+        Set_Default_Plasma_Settings();
+        Saver_Mode = CONFIGURE;
+        snprintf(Windows_Folder, sizeof Windows_Folder, "%s\\", dir.path.c_str());
+        ASSERT_TRUE(Win_Register_Class("Quillorne", Quillorne_Window_Procedure, 1));
+        Main_Window = Win_Create_Window(WIN_KIND_OVERLAPPED, " Quillorne", 0, 0, 400, 400, 0, 1);
+        ASSERT_NE(Main_Window, nullptr);
+        Win_Flush_Messages();
+        Sys_Record_Message_Boxes(1);
+        Script_Set("");
+    }
+    void TearDown() override {
+        Script_Set("");
+        Shutdown();
+        Sys_Record_Message_Boxes(0);
+        Win_Flush_Messages();
+        Win_Destroy_Window(Main_Window);
+        Main_Window = nullptr;
+    }
+    void Command(unsigned id) { Win_Send_Message(Main_Window, WM_COMMAND, id, 0); }
+    void Key(unsigned key) { Win_Send_Message(Main_Window, WM_KEYDOWN, key, 0); }
+    // The messages waiting in the queue, oldest first.
+    std::vector<unsigned> Pending() {
+        std::vector<unsigned> out;
+        Win_Message m;
+        while (Win_Peek_Message(&m))
+            if (m.message == WM_DESTROY || m.message == WM_QUIT || m.message == WM_COMMAND) out.push_back(m.message);
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(Procedure_Fixture, SaveWithoutAPresetDoesNothing) {
+    Command(40002);
+    EXPECT_FALSE(Path_Exists(dir.Data("default.dat")));
+    EXPECT_EQ(Sys_Recorded_Box_Count(), 0);
+    EXPECT_STREQ(Preset_Path, "");
+}
+
+TEST_F(Procedure_Fixture, FailedSaveOpensSaveAsAndTheCaptionFollows) {
+    std::string unwritable = dir.path + "\\missing folder\\old.dat";
+    snprintf(Preset_Path, sizeof Preset_Path, "%s", unwritable.c_str());
+    Script_Set("file:rescued");
+    Command(40002);
+    EXPECT_EQ(Read_Whole_File(dir.Data("rescued.dat")).size(), 10136u) << "Save As took over";
+    EXPECT_NE(strstr(Preset_Path, "rescued.dat"), nullptr) << Preset_Path;
+    EXPECT_STREQ(Win_Get_Window_Text(Main_Window), " Quillorne:   rescued");
+    EXPECT_GE(Sys_Recorded_Box_Count(), 1);
+}
+
+TEST_F(Procedure_Fixture, SaveAsAsksBeforeReplacingAndNoKeepsTheFile) {
+    Write_Whole_File(dir.Data("blue.dat"), "keep");
+    Script_Set("file:blue.dat;no");
+    Command(40034);
+    EXPECT_EQ(Read_Whole_File(dir.Data("blue.dat")), "keep");
+    EXPECT_STREQ(Preset_Path, "") << "a refused replacement chooses nothing";
+    Script_Set("file:blue.dat;yes");
+    Command(40034);
+    EXPECT_EQ(Read_Whole_File(dir.Data("blue.dat")).size(), 10136u);
+}
+
+TEST_F(Procedure_Fixture, OpenReadsThePresetAndTheNameBufferKeepsTheChoice) {
+    Plasma_Settings.contrast = 17;
+    ASSERT_TRUE(Save_Plasma_Settings_To_File((dir.path + "\\Quillorne\\blue.dat").c_str()));
+    Plasma_Settings.contrast = 3;
+    Script_Set("file:BLUE.DAT");
+    Command(40001);
+    EXPECT_EQ(Plasma_Settings.contrast, 17);
+    EXPECT_STREQ(Win_Get_Window_Text(Main_Window), " Quillorne:   BLUE");
+    // The next dialog starts with the last name: "accept" takes it as it stands.
+    Plasma_Settings.contrast = 3;
+    Script_Set("accept");
+    Command(40001);
+    EXPECT_EQ(Plasma_Settings.contrast, 17);
+    // Cancelled: nothing is read.
+    Plasma_Settings.contrast = 3;
+    Script_Set("cancel");
+    Command(40001);
+    EXPECT_EQ(Plasma_Settings.contrast, 3);
+}
+
+TEST_F(Procedure_Fixture, OpenOfAFileThatCannotBeReadIsReported) {
+    Script_Set("file:nothing.dat;yes");
+    Command(40001);
+    std::string expected = "Unable to read file " + dir.path + "\\Quillorne\\nothing.dat";
+    EXPECT_STREQ(Sys_Last_Box_Text(), expected.c_str());
+}
+
+TEST_F(Procedure_Fixture, CustomOverlayCancelledIsReportedWithTheDialogBuffers) {
+    Script_Set("cancel");
+    EXPECT_EQ(Choose_Custom_Scope(), 0);
+    std::string folder = dir.path + "\\Quillorne\\Data\\Bmp\\Overlays\\";
+    EXPECT_EQ(std::string(Sys_Last_Box_Text()), "Open File folder " + folder + " filename  title name  FAILED");
+    Script_Set("file:ring.bmp");
+    EXPECT_EQ(Choose_Custom_Scope(), 1);
+    EXPECT_EQ(std::string(Plasma_Settings.custom_scope_path), folder + "ring.bmp");
+}
+
+TEST_F(Procedure_Fixture, EqualResizeEndsRebuildOnce) {
+    Quillorne_Window_Procedure(Main_Window, WM_PAINT, 0, 0);  // the first message takes the size
+    Client_Width = 300;
+    Client_Height = 200;
+    Win_Send_Message(Main_Window, WM_EXITSIZEMOVE, 0, 0);
+    EXPECT_EQ(Plasma_Settings.plasma_width, 300);
+    EXPECT_EQ(Plasma_Settings.plasma_height, 200);
+    Plasma_Settings.plasma_width = 77;
+    Win_Send_Message(Main_Window, WM_EXITSIZEMOVE, 0, 0);
+    EXPECT_EQ(Plasma_Settings.plasma_width, 77) << "the same size is not rebuilt again";
+    EXPECT_EQ(Last_Client_Width, 300);
+}
+
+TEST_F(Procedure_Fixture, KeysInSaverAndPreviewModes) {
+    Saver_Mode = SAVER;
+    Show_Fps = 0;
+    Key('1');
+    EXPECT_EQ(Show_Fps, 1);
+    EXPECT_TRUE(Pending().empty()) << "1 does not end the saver";
+    Key('Q');
+    EXPECT_EQ(Pending(), std::vector<unsigned>{WM_DESTROY});
+    Win_Send_Message(Main_Window, WM_LBUTTONDOWN, 0, 0);
+    EXPECT_EQ(Pending(), std::vector<unsigned>{WM_DESTROY});
+
+    Saver_Mode = PREVIEW;
+    Show_Fps = 0;
+    for (unsigned key : {(unsigned)'1', (unsigned)'Q', (unsigned)VK_ESCAPE, (unsigned)VK_RETURN}) Key(key);
+    EXPECT_EQ(Show_Fps, 0);
+    EXPECT_TRUE(Pending().empty());
+
+    Saver_Mode = CONFIGURE;
+    Key('Q');
+    EXPECT_TRUE(Pending().empty()) << "outside the saver unlisted keys do nothing";
+    Key(VK_ESCAPE);
+    EXPECT_EQ(Pending(), std::vector<unsigned>{WM_DESTROY});
+}
+
+TEST_F(Procedure_Fixture, Captions) {
+    struct Case {
+        const char* name;
+        const char* caption;
+        const char* title;  // null: title untouched
+    } cases[] = {
+        {"C:\\WINDOWS\\Quillorne\\blue.dat", " Quillorne:   blue", "blue"},
+        {"default", " Quillorne:   default", nullptr},
+        {"C:\\WINDOWS\\Quillorne\\.hidden.dat", " Quillorne:   .hidden", ".hidden"},
+        {"\\x.dat", " Quillorne:   \\x.dat", nullptr},
+    };
+    for (const Case& c : cases) {
+        snprintf(Plasma_Settings.title, sizeof Plasma_Settings.title, "%s", "untouched");
+        EXPECT_EQ(Update_Window_Title(c.name), 1);
+        EXPECT_STREQ(Win_Get_Window_Text(Main_Window), c.caption) << c.name;
+        EXPECT_STREQ(Plasma_Settings.title, c.title ? c.title : "untouched") << c.name;
+    }
+}
+
+TEST_F(Procedure_Fixture, MenuChecksFollowTheSettings) {
+    struct Case {
+        int bpp, kaleidoscope, slides, symmetry, scope_on, scope_shape, blend;
+    } cases[] = {
+        {8, 0, 0, 2, 0, 0, 0},
+        {16, 1, 0, 0, 1, 3, 1},
+        {24, 1, 1, 3, 1, 4, 2},
+        {32, 1, 1, 1, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bpp);
+        Screen_Bpp = c.bpp;
+        Plasma_Settings.kaleidoscope_on = c.kaleidoscope;
+        Plasma_Settings.slides_on = c.slides;
+        Plasma_Settings.symmetry = c.symmetry;
+        Plasma_Settings.scope_on = c.scope_on;
+        Plasma_Settings.scope_shape = c.scope_shape;
+        Plasma_Settings.blend_mode = c.blend;
+        ASSERT_EQ(Update_Menu_Checks(), 1);
+        for (unsigned id = 40059; id <= 40064; id++) {
+            EXPECT_EQ(Menu_Is_Enabled(id), c.bpp == 8 ? 0 : 1) << "overlay " << id;
+            unsigned ticked = c.scope_on ? 40059u + (unsigned)c.scope_shape : 40064u;
+            EXPECT_EQ(Menu_Is_Checked(id), id == ticked ? 1 : 0) << "overlay " << id;
+        }
+        for (unsigned id = 40022; id <= 40025; id++)
+            EXPECT_EQ(Menu_Is_Checked(id), id == 40022u + (unsigned)c.symmetry ? 1 : 0) << id;
+        EXPECT_EQ(Menu_Is_Checked(40058), c.kaleidoscope);
+        EXPECT_EQ(Menu_Is_Enabled(40041), c.kaleidoscope);
+        EXPECT_EQ(Menu_Is_Enabled(40042), c.kaleidoscope && c.slides);
+        EXPECT_EQ(Menu_Is_Enabled(40056), c.kaleidoscope && c.slides);
+        EXPECT_EQ(Menu_Is_Checked(40071), c.blend == 1);
+        EXPECT_EQ(Menu_Is_Checked(40072), c.blend == 2);
+        EXPECT_EQ(Menu_Is_Checked(40073), c.blend == 0);
+        EXPECT_EQ(Menu_Is_Enabled(40037), c.bpp > 16);
+        if (c.bpp == 24) {
+            EXPECT_EQ(Menu_Is_Enabled(40068), 0);
+        }
+    }
+}
+
+TEST_F(Procedure_Fixture, ToggleCommandsFlipTheirSettingAndTick) {
+    struct Case {
+        unsigned command;
+        int32_t* field;
+    } cases[] = {
+        {40051, &Plasma_Settings.preview_active},
+        {40070, &Plasma_Settings.titles_on},
+        {40038, &Plasma_Settings.stretch},
+    };
+    for (const Case& c : cases) {
+        *c.field = 0;
+        Command(c.command);
+        EXPECT_EQ(*c.field, 1) << c.command;
+        EXPECT_EQ(Menu_Is_Checked(c.command), 1) << c.command;
+        Command(c.command);
+        EXPECT_EQ(*c.field, 0) << c.command;
+        EXPECT_EQ(Menu_Is_Checked(c.command), 0) << c.command;
+    }
+    Show_Fps = 0;
+    Command(40008);
+    EXPECT_EQ(Show_Fps, 1);
+    EXPECT_EQ(Menu_Is_Checked(40008), 1);
+    Command(40072);
+    EXPECT_EQ(Plasma_Settings.blend_mode, 2);
+    EXPECT_EQ(Menu_Is_Checked(40072), 1);
+    Command(40004);
+    EXPECT_EQ(Pending(), std::vector<unsigned>{WM_DESTROY});
+}
+
+TEST_F(Procedure_Fixture, HelpOfAMissingDocumentIsReported) {
+    Command(40035);
+    EXPECT_STREQ(Sys_Last_Box_Text(), "MENU_HELP_INFORMATION: Win Help() FAILED");
+}
+
+TEST_F(Procedure_Fixture, HelpOpensTheDocumentWithTheOpener) {
+    Sys_Create_Directory((dir.path + "/Quillorne/Data").c_str());
+    Write_Whole_File(dir.Data("Data/Help.html"), "manual");
+    std::string record = dir.path + "/opened.txt";
+    std::string opener = dir.path + "/opener.sh";
+    Write_Whole_File(opener, "#!/bin/sh\nprintf '%s' \"$1\" > '" + record + "'\n");
+    ASSERT_EQ(chmod(opener.c_str(), 0755), 0);
+    setenv("QUILLORNE_OPENER", opener.c_str(), 1);
+    Command(40035);
+    unsetenv("QUILLORNE_OPENER");
+    EXPECT_EQ(Sys_Recorded_Box_Count(), 0);
+    EXPECT_EQ(Read_Whole_File(record), dir.path + "/Quillorne/Data/Help.html");
+}
+
+TEST_F(Procedure_Fixture, CtrlMTogglesMaximiseThroughTheAccelerator) {
+    ASSERT_TRUE(Win_Load_Accelerators(Accelerator_Table_138, Accelerator_Table_138_Count));
+    Screen_Width = 1024;
+    Screen_Height = 768;
+    Screen_Mode = WINDOWED;
+    Client_Width = Client_Height = 512;
+    Win_Message m = {Main_Window, WM_KEYDOWN, 'M', 1};
+    ASSERT_EQ(Win_Translate_Accelerator(&m), 1);
+    EXPECT_EQ(Client_Width, 1024);
+    EXPECT_EQ(Client_Height, 768);
+    EXPECT_EQ(Win_Menu_Height(Main_Window), 0) << "the maximised window has no menu";
+    EXPECT_EQ(Win_Cursor_Visible(), 0);
+    ASSERT_EQ(Win_Translate_Accelerator(&m), 1);
+    EXPECT_GT(Win_Menu_Height(Main_Window), 0) << "back to the window with its menu";
+    EXPECT_EQ(Win_Cursor_Visible(), 1);
+    Win_Message plain = {Main_Window, WM_KEYDOWN, 'M', 0};
+    EXPECT_EQ(Win_Translate_Accelerator(&plain), 0);
+}
+
+TEST_F(Procedure_Fixture, FullScreenAndBack) {
+    System_Width = Screen_Width = 1024;
+    System_Height = Screen_Height = 768;
+    System_Bpp = Screen_Bpp = 32;
+    Screen_Mode = WINDOWED;
+    Plasma_Settings.resolution = 0;
+    Write_Object_Set(dir);
+    ASSERT_TRUE(::Setup());
+    int width = 0, height = 0, bpp = 0;
+    ASSERT_TRUE(Decode_Resolution(0, &width, &height, &bpp));
+    Command(40026);
+    EXPECT_EQ(Screen_Mode, FULL_SCREEN);
+    EXPECT_EQ(Client_Width, width);
+    EXPECT_EQ(Client_Height, height);
+    EXPECT_EQ(Win_Menu_Height(Main_Window), 0) << "no menu in full screen";
+    EXPECT_EQ(Read_Whole_File(dir.Data("default.dat")).size(), 10136u) << "the backup writes the default preset";
+    EXPECT_TRUE(Pending().empty()) << "the switch succeeded";
+    Key(VK_SPACE);
+    EXPECT_EQ(Screen_Mode, WINDOWED);
+    EXPECT_EQ(Screen_Width, 1024);
+    EXPECT_EQ(Screen_Bpp, 32);
+    EXPECT_GT(Win_Menu_Height(Main_Window), 0);
+    EXPECT_EQ(App_Active, 1);
+    EXPECT_EQ(Win_Cursor_Visible(), 1);
+    EXPECT_TRUE(Pending().empty());
+    Key(VK_SPACE);
+    EXPECT_EQ(Screen_Mode, WINDOWED) << "Space outside full screen does nothing";
+}
+
+TEST_F(Procedure_Fixture, LossOfFocusInFullScreenReturnsToTheWindow) {
+    System_Width = Screen_Width = 1024;
+    System_Height = Screen_Height = 768;
+    System_Bpp = Screen_Bpp = 32;
+    Write_Object_Set(dir);
+    ASSERT_TRUE(::Setup());
+    Command(40026);
+    ASSERT_EQ(Screen_Mode, FULL_SCREEN);
+    Win_Send_Message(Main_Window, WM_KILLFOCUS, 0, 0);
+    EXPECT_EQ(Screen_Mode, WINDOWED);
+    EXPECT_TRUE(Pending().empty());
+}
