@@ -456,3 +456,15 @@ int Win_Show_Cursor(int show) {
 }
 
 int Win_Cursor_Visible() { return Cursor_Shown; }
+
+int Win_Set_Wait_Cursor(int waiting) {
+    if (!(SDL_WasInit(SDL_INIT_VIDEO) & SDL_INIT_VIDEO)) return 0;
+    static SDL_Cursor* wait = nullptr;
+    static SDL_Cursor* arrow = nullptr;
+    if (!wait) wait = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
+    if (!arrow) arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    SDL_Cursor* cursor = waiting ? wait : arrow;
+    if (!cursor) return 0;
+    SDL_SetCursor(cursor);
+    return 1;
+}

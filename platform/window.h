@@ -107,6 +107,8 @@ int Win_Translate_Accelerator(const Win_Message* message);
 // Cursor: the arrow is the only cursor the program uses.
 int Win_Show_Cursor(int show);
 int Win_Cursor_Visible();
+// The hourglass while a long job runs (1), the arrow again afterwards (0).
+int Win_Set_Wait_Cursor(int waiting);
 
 // 1 when a real display (not SDL's dummy driver) is in use.
 int Win_Has_Display();

@@ -27,6 +27,7 @@
 #include "shell/globals.h"
 #include "shell/saver_services.h"
 #include "slides/colour_slides.h"
+#include "slides/frame_converter.h"
 #include "slides/objects.h"
 #include "titles/titles.h"
 
@@ -63,7 +64,6 @@ static void Request_Exit() { Win_Post_Message(Main_Window, WM_DESTROY, 0, 0); }
 static int Show_Dialog_Box(const char*) { return 1; }
 
 // Placeholder until the frame converter exists: there is nothing to convert yet.
-static int Frame_Convert() { return 1; }
 
 static void Ensure_Menu_Loaded() {
     if (Menu_Entry_Count() == 0) Menu_Load(Menu_Resource_101, Menu_Resource_101_Count);

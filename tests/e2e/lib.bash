@@ -17,8 +17,10 @@ e2e_init() {
     cp -r "$E2E_BUILD/medium/Quillorne/." "$QUILLORNE_WINDOWS_DIR/Quillorne/"
   fi
   : > "$QUILLORNE_WINDOWS_DIR/Quillorne/no_intro.txt"
-  # Start-up needs the object sets in the data folder.
-  "$E2E_BUILD/quillorne-object-sets" "$QUILLORNE_WINDOWS_DIR/Quillorne/Data/Bmp/Objects" >/dev/null
+  # Start-up needs the object sets in the data folder (when the medium brought none).
+  if ! compgen -G "$QUILLORNE_WINDOWS_DIR/Quillorne/Data/Bmp/Objects/*.bmp" >/dev/null; then
+    "$E2E_BUILD/quillorne-object-sets" "$QUILLORNE_WINDOWS_DIR/Quillorne/Data/Bmp/Objects" >/dev/null
+  fi
   unset SDL_VIDEODRIVER
   E2E_PIDS=()
   trap e2e_cleanup EXIT
