@@ -306,8 +306,8 @@ int Backup_Plasma_Settings() {
         if (!Windows_Folder[0]) {
             char windows[MAX_PATH_LENGTH];
             if (Sys_Get_Windows_Directory(windows, sizeof windows) &&
-                strlen(windows) + 2 <= sizeof Windows_Folder)
-                snprintf(Windows_Folder, sizeof Windows_Folder, "%s\\", windows);
+                snprintf(Windows_Folder, sizeof Windows_Folder, "%s\\", windows) >= (int)sizeof Windows_Folder)
+                Windows_Folder[0] = 0;
         }
         char path[MAX_PATH_LENGTH];
         int length = snprintf(path, sizeof path, "%sQuillorne/default.dat", Windows_Folder);
