@@ -41,12 +41,13 @@ else()
 endif()
 # The presets come last: they select the object sets the medium holds.
 list(APPEND MEDIUM_COMMANDS
-  COMMAND $<TARGET_FILE:quillorne-presets> ${MEDIUM_DIR}/Quillorne ${MEDIUM_BMP}/Objects
+  COMMAND $<TARGET_FILE:quillorne-presets> ${CMAKE_SOURCE_DIR}/data/presets.txt ${MEDIUM_DIR}/Quillorne
+          ${MEDIUM_BMP}/Objects
   COMMAND ${CMAKE_COMMAND} -E touch ${MEDIUM_STAMP})
 
 add_custom_command(OUTPUT ${MEDIUM_STAMP}
   ${MEDIUM_COMMANDS}
-  DEPENDS ${MEDIUM_TOOLS} ${CMAKE_SOURCE_DIR}/data/Help.html
+  DEPENDS ${MEDIUM_TOOLS} ${CMAKE_SOURCE_DIR}/data/Help.html ${CMAKE_SOURCE_DIR}/data/presets.txt
   COMMENT "Laying out the installation medium in ${MEDIUM_DIR}"
   VERBATIM)
 add_custom_target(medium ALL DEPENDS ${MEDIUM_STAMP})

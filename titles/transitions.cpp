@@ -121,7 +121,9 @@ int Display_Transition(double speed) {
     }
     int full_width = 0, full_height = 0;
     Full_Size(&full_width, &full_height);
-    double step = Plasma_Settings.ignore_fps == 1 ? (double)Transition_Speed : Frame_Time * speed;
+    // A speed below one pixel a frame would never close the window: it moves by one at least.
+    int frame_speed = Transition_Speed < 1 ? 1 : Transition_Speed;
+    double step = Plasma_Settings.ignore_fps == 1 ? (double)frame_speed : Frame_Time * speed;
     // The horizontal step keeps the window's proportions (a picture of no height has none).
     double aspect = full_height > 0 ? (double)full_width / (double)full_height : 1.0;
 
@@ -135,8 +137,12 @@ int Display_Transition(double speed) {
             Transition_Width = Transition_Height = 1.0;
             Transition_Reopen = 1;
             Transition_Mode = NO_TRANSITION;
-            // Whether the next preset could be applied or not, the opening follows.
-            Display_A_Random_Setting();
+            // Whether the next preset could be applied or not, the opening follows; only a
+            // display that was shut down and could not be set up again ends the run here.
+            if (!Display_A_Random_Setting() && Random_Setting_Display_Lost) {
+                Log_Message("Display_Transition(): Display_A_Random_Setting FAILED");
+                return 0;
+            }
         }
         if (Transition_Width < 1.0) Transition_Width = 1.0;
         if (Transition_Height < 1.0) Transition_Height = 1.0;

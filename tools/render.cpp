@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "display/blit.h"
 #include "display/bmp_writer.h"
 #include "display/display_setup.h"
 #include "display/surface.h"
@@ -17,6 +18,8 @@
 #include "kaleidoscope/scope.h"
 #include "platform/system.h"
 #include "plasma/plasma.h"
+#include "platform/files.h"
+#include "slides/objects.h"
 #include "settings/plasma_settings.h"
 #include "settings/preset_files.h"
 #include "settings/setting_changes.h"
@@ -101,6 +104,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     Sys_Srand((uint32_t)seed);
+    // The object sets of the data folder, for presets with slides (a first load expands them
+    // on disk, as a first start of the saver does).
+    char windows[MAX_PATH_LENGTH];
+    if (Sys_Get_Windows_Directory(windows, sizeof windows) &&
+        snprintf(Windows_Folder, sizeof Windows_Folder, "%s\\", windows) < (int)sizeof Windows_Folder) {
+        if (!Load_All_Objects()) fprintf(stderr, "quillorne-render: no object sets loaded; slides stay empty\n");
+    }
     Set_Default_Plasma_Settings();
     if (preset) {
         if (!Load_Plamsa_Settings(preset)) {
@@ -127,7 +137,14 @@ int main(int argc, char** argv) {
         Shutdown();
         return 1;
     }
-    if (!Save_Bitmap(Hidden_Surface, out)) {
+    // The kaleidoscope's pattern is presented centred or stretched; the picture a user sees is
+    // then the one on the visible surface.
+    Surface shown = Hidden_Surface;
+    if (Kaleidoscope_Active) {
+        Vsync_On = 0;
+        if (Stretch_Kaleidoscope(Hidden_Surface, Visible_Surface)) shown = Visible_Surface;
+    }
+    if (!Save_Bitmap(shown, out)) {
         fprintf(stderr, "quillorne-render: cannot write %s\n", out);
         Shutdown();
         return 1;
