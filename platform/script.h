@@ -5,6 +5,17 @@
 //   file:NAME   a file dialog chooses NAME (relative to its folder unless it starts with '/')
 //   cancel      a file dialog or box is cancelled
 //   yes, no, ok a message box or a question of a file dialog is answered so
+// and for the dialog boxes of platform/dialog.h (taken by the dialog on top):
+//   ok, cancel            press OK (1) / Cancel (2)
+//   press:ID              press the button ID
+//   scroll:ID:CODE        LINELEFT, LINERIGHT, PAGELEFT, PAGERIGHT (each followed by ENDSCROLL),
+//                         LEFT, RIGHT, ENDSCROLL, or a number for any other code
+//   scroll:ID:POS:N       drag the thumb to N (tracking, position, end; kept within the range)
+//   scroll:ID:TRACK:N     only the tracking message; scroll:ID:THUMB:N only the final position
+//   check:ID              click the check box ID
+//   list:ID:INDEX         choose entry INDEX of the list box ID
+//   click[:X:Y], mousemove[:X:Y], move[:X:Y], paint, enter, esc
+//   snap                  record the dialog's controls for a test (Dialog_Record_...)
 #ifndef QUILLORNE_PLATFORM_SCRIPT_H
 #define QUILLORNE_PLATFORM_SCRIPT_H
 

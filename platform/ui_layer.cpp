@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/ddraw_internal.h"
+#include "platform/dialog_internal.h"
 #include "platform/menu.h"
 #include "platform/sdl_internal.h"
 
@@ -21,6 +22,12 @@ static Uint32 Font_Window_Id = 0;
 static Uint32 Last_Frame_Ticks = 0;
 static int Layer_Drawn = 0;
 static int Menu_Popup_Open = 0;
+static int In_Frame = 0;
+static int Base_Unit_X = 0, Base_Unit_Y = 0;
+#define FRAME_TEXTURES_MAX 16
+static SDL_Texture* Frame_Textures[FRAME_TEXTURES_MAX];
+static int Frame_Texture_Count = 0;
+static SDL_Renderer* Frame_Renderer = nullptr;
 
 // A press and its release that both arrive between two frames: the release is held back for
 // one frame so that the frame sees the button (or key) down.
@@ -94,6 +101,36 @@ int Ui_Menu_Bar_Height() {
 }
 
 int Ui_Menu_Open() { return Menu_Popup_Open; }
+
+// The dialog font's base units: the average width of the letters and the line height.
+void Ui_Dialog_Base_Units(int* x, int* y) {
+    if (!Base_Unit_X) {
+        Ensure_Context();
+        ImGuiIO& io = ImGui::GetIO();
+        ImFont* font = io.Fonts->Fonts.Size > 0 ? io.Fonts->Fonts[0] : nullptr;
+        static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+        float width = font ? font->CalcTextSizeA(font->FontSize, FLT_MAX, 0.0f, letters).x : 52.0f * 7.0f;
+        Base_Unit_X = ((int)width + 26) / 52;
+        Base_Unit_Y = font ? (int)(font->FontSize + 0.5f) + 1 : 16;
+        if (Base_Unit_X < 4) Base_Unit_X = 4;
+        if (Base_Unit_Y < 8) Base_Unit_Y = 8;
+    }
+    if (x) *x = Base_Unit_X;
+    if (y) *y = Base_Unit_Y;
+}
+
+void* Ui_Frame_Texture(SDL_Surface* pixels) {
+    if (!pixels || !Frame_Renderer || Frame_Texture_Count >= FRAME_TEXTURES_MAX) return nullptr;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(Frame_Renderer, pixels);
+    if (!texture) return nullptr;
+    Frame_Textures[Frame_Texture_Count++] = texture;
+    return texture;
+}
+
+static void Free_Frame_Textures() {
+    for (int i = 0; i < Frame_Texture_Count; i++) SDL_DestroyTexture(Frame_Textures[i]);
+    Frame_Texture_Count = 0;
+}
 
 // ---- input ----
 
@@ -355,20 +392,40 @@ static void Draw_Menu_Bar(Win_Window window) {
 
 void Ui_Draw_Layer(SDL_Renderer* renderer) {
     if (!renderer) return;
+    // A dialog procedure may present while the layer is being built; that frame shows the
+    // picture alone.
+    if (In_Frame) return;
     SDL_Window* sdl = SDL_RenderGetWindow(renderer);
     Win_Window window = sdl ? Win_From_Sdl_Id(SDL_GetWindowID(sdl)) : nullptr;
     int with_menu = window && Win_Has_Menu(window);
-    int dialog = File_Dialog_Showing();
-    if (!with_menu && !dialog) {
+    int file_dialog = File_Dialog_Showing();
+    int dialog = Dialog_Showing();
+    if (!with_menu && !file_dialog && !dialog) {
         Menu_Popup_Open = 0;
         return;
     }
+    In_Frame = 1;
+    Ensure_Context();
+    // Dialogs move the keyboard focus themselves (Tab, arrows on their bars).
+    ImGuiIO& io = ImGui::GetIO();
+    if (dialog && !file_dialog) io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
+    else io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     Begin_Frame(renderer);
-    if (with_menu) Draw_Menu_Bar(window);
-    if (dialog) File_Dialog_Draw();
+    Frame_Renderer = renderer;
+    if (with_menu) {
+        // The menu stays visible but does nothing while a modal dialog is open.
+        if (dialog || file_dialog) ImGui::BeginDisabled(true);
+        Draw_Menu_Bar(window);
+        if (dialog || file_dialog) ImGui::EndDisabled();
+    }
+    if (dialog) Dialog_Draw();
+    if (file_dialog) File_Dialog_Draw();
     ImGui::Render();
     if (Prepare_Font_Texture(renderer)) Render_Draw_Data(renderer, ImGui::GetDrawData());
+    Free_Frame_Textures();
+    Frame_Renderer = nullptr;
     Layer_Drawn = 1;
+    In_Frame = 0;
 }
 
 void Ui_Present(Win_Window window) {

@@ -16,7 +16,10 @@
 #include "platform/window.h"
 #include "platform/window_sizing.h"
 #include "plasma/plasma.h"
+#include "plasma/plasma_dialogs.h"
 #include "resources/menus.h"
+#include "settings/information_dialogs.h"
+#include "settings/journey_dialog.h"
 #include "settings/plasma_settings.h"
 #include "settings/preset_files.h"
 #include "settings/random_presets.h"
@@ -29,6 +32,7 @@
 #include "slides/colour_slides.h"
 #include "slides/frame_converter.h"
 #include "slides/objects.h"
+#include "slides/slide_dialogs.h"
 #include "titles/titles.h"
 
 char Preset_Path[260] = "";
@@ -59,9 +63,31 @@ static int Join_Path(char* out, size_t size, const char* first, const char* seco
 
 static void Request_Exit() { Win_Post_Message(Main_Window, WM_DESTROY, 0, 0); }
 
-// Placeholder until the settings dialogs exist: each is opened by its template name here, and
-// for now shows nothing and changes nothing.
-static int Show_Dialog_Box(const char*) { return 1; }
+// Opens a dialog of the program by its template name; answers its end code (-1 when it could
+// not be shown or no dialog has that name).
+static int Show_Dialog_Box(const char* name) {
+    if (strcmp(name, "ABOUTBOX") == 0) return Show_About_Box();
+    if (strcmp(name, "RESOLUTIONBOX") == 0) return Run_Dialog_RESOLUTIONBOX();
+    if (strcmp(name, "INFOBOX") == 0) return Run_Dialog_INFOBOX();
+    if (strcmp(name, "SPEEDBOX") == 0) return Run_Dialog_SPEEDBOX();
+    if (strcmp(name, "CONTRASTBOX") == 0) return Run_Dialog_CONTRASTBOX();
+    if (strcmp(name, "SWAYBOX") == 0) return Run_Dialog_SWAYBOX();
+    if (strcmp(name, "ANGLE_ABOX") == 0) return Run_Dialog_ANGLE_ABOX();
+    if (strcmp(name, "ANGLE_BBOX") == 0) return Run_Dialog_ANGLE_BBOX();
+    if (strcmp(name, "CONSTANT_ABOX") == 0) return Run_Dialog_CONSTANT_ABOX();
+    if (strcmp(name, "RANDOMCOLOURBOX") == 0) return Run_Dialog_RANDOMCOLOURBOX();
+    if (strcmp(name, "COLOURBOX") == 0) return Run_Dialog_COLOURBOX();
+    if (strcmp(name, "JOURNEYBOX") == 0) return Run_Dialog_JOURNEYBOX();
+    if (strcmp(name, "GRANULARITYBOX") == 0) return Run_Dialog_GRANULARITYBOX();
+    if (strcmp(name, "SLIDESPEEDBOX") == 0) return Run_Dialog_SLIDESPEEDBOX();
+    if (strcmp(name, "SLIDEOBJECTSBOX") == 0) return Run_Dialog_SLIDEOBJECTSBOX();
+    if (strcmp(name, "BACKGROUNDBOX") == 0) return Run_Dialog_BACKGROUNDBOX();
+    if (strcmp(name, "ZONEBOX") == 0) return Run_Dialog_ZONEBOX();
+    if (strcmp(name, "DIRECTIONBOX") == 0) return Run_Dialog_DIRECTIONBOX();
+    if (strcmp(name, "FADEBOX") == 0) return Run_Dialog_FADEBOX();
+    Log_Formatted("Show_Dialog_Box(): no dialog %s", name);
+    return -1;
+}
 
 // Placeholder until the frame converter exists: there is nothing to convert yet.
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/dialog.h"
 #include "platform/system.h"
 #include "platform/window.h"
 #include "shell/entry.h"
@@ -165,15 +166,16 @@ TEST_F(Start_Fixture, ConfigureRunShowsTheIntroductionOnceAndQuitGoesThroughDest
     Temp_Windows_Dir dir;
     for (int run = 0; run < 2; run++) {
         SetUp();
+        Dialog_Records_Clear();
         // A quit that arrives before the destroy handler ran must become a destroy message: the
         // run then ends through the handler, which writes the default preset.
         Win_Post_Quit_Message(7);
         EXPECT_EQ(WinMain("q /c"), 0);
         EXPECT_EQ(Quit_Confirmed, 1);
         EXPECT_TRUE(Path_Exists(dir.Data("no_intro.txt")));
-        EXPECT_EQ(Sys_Recorded_Box_Count(), run == 0 ? 1 : 0) << "run " << run;
+        EXPECT_EQ(Dialog_Opened_Count(), run == 0 ? 1 : 0) << "run " << run;
         if (run == 0) {
-            EXPECT_STREQ(Sys_Last_Box_Caption(), "Message");
+            EXPECT_STREQ(Dialog_Record_Name(-1), "INTRODUCTIONBOX");
         }
         EXPECT_EQ(Read_Whole_File(dir.Data("default.dat")).size(), 10136u);
         std::string log = Read_Whole_File(dir.Data("error_log.txt"));

@@ -1,0 +1,372 @@
+// The plasma dialogs. Six share one shape (one scroll bar, its number, OK, Cancel, Default);
+// the random colour interval adds a line in seconds; the colour dialog has three bars and four
+// check boxes and redraws the plasma while it is used. The working values are the fields of
+// Plasma_Snapshot, so a value left by OK is where the dialog opens next time.
+#include "plasma/plasma_dialogs.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+#include "display/blit.h"
+#include "display/display_setup.h"
+#include "kaleidoscope/kaleidoscope.h"
+#include "plasma/plasma.h"
+#include "resources/dialogs.h"
+#include "settings/plasma_settings.h"
+#include "settings/setting_changes.h"
+#include "shell/globals.h"
+
+int Sway_Working_Value = 0;
+int Random_Colour_Working_Value = 0;
+
+// The colour dialog's flags as found when it opened.
+static int32_t Darken_Red_At_Open = 0, Darken_Green_At_Open = 0, Darken_Blue_At_Open = 0;
+static int32_t Invert_Colour_At_Open = 1;
+
+// Truncation toward zero that stays defined for any stored value: a value that is not a
+// number takes the fallback, one beyond the int range is held at its end.
+static int Truncate(double value, int fallback) {
+    if (!std::isfinite(value)) return fallback;
+    if (value >= 2147483647.0) return INT_MAX;
+    if (value <= -2147483648.0) return INT_MIN;
+    return (int)value;
+}
+
+static int Clamp(int value, int minimum, int maximum) {
+    return value < minimum ? minimum : value > maximum ? maximum : value;
+}
+
+// One step of a bar: line and page steps by their step, kept within the range; thumb codes
+// take the position; the ends give the range's ends. Answers 1 for the codes 0..7.
+static int Scroll_Step(int code, int position, int* value, int minimum, int maximum, int line_step, int page_step) {
+    switch (code) {
+    case SB_LINELEFT: *value = Clamp(*value > INT_MIN + line_step ? *value - line_step : INT_MIN, minimum, maximum); return 1;
+    case SB_LINERIGHT: *value = Clamp(*value < INT_MAX - line_step ? *value + line_step : INT_MAX, minimum, maximum); return 1;
+    case SB_PAGELEFT: *value = Clamp(*value > INT_MIN + page_step ? *value - page_step : INT_MIN, minimum, maximum); return 1;
+    case SB_PAGERIGHT: *value = Clamp(*value < INT_MAX - page_step ? *value + page_step : INT_MAX, minimum, maximum); return 1;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: *value = position; return 1;
+    case SB_LEFT: *value = minimum; return 1;
+    case SB_RIGHT: *value = maximum; return 1;
+    default: return 0;
+    }
+}
+
+static void Show_Value(Dialog_Window dialog, int bar, int number, int value) {
+    Dlg_Set_Scroll_Pos(dialog, bar, value);
+    Dlg_Set_Item_Int(dialog, number, value, 0);
+}
+
+// The last frame again, as the picture behind a moved dialog.
+static int Present_Last_Frame() {
+    if (Kaleidoscope_Active) return Stretch_Kaleidoscope(Hidden_Surface, Visible_Surface);
+    return Display_Hidden_Surface();
+}
+
+static void Open_Over_Full_Screen(int show_cursor) {
+    if (Screen_Mode != FULL_SCREEN) return;
+    if (show_cursor) Dialog_Show_Cursor(1);
+    Dialog_Flip_To_GDI_Surface();
+}
+
+static void Close_Dialog(Dialog_Window dialog, int code) {
+    End_Dialog(dialog, code);
+    if (Screen_Mode == FULL_SCREEN) Dialog_Show_Cursor(0);
+}
+
+// ---- the one-bar family ----
+
+#define FAMILY_SPEED 0
+#define FAMILY_CONTRAST 1
+#define FAMILY_SWAY 2
+#define FAMILY_RIPPLES 3
+#define FAMILY_INTERFERENCE 4
+#define FAMILY_COMPLEXITY 5
+
+struct Family_Shape {
+    int bar, number, minimum, maximum, default_value;
+};
+
+static const Family_Shape Family[6] = {
+    {1000, 1001, 1, 499, 35},  {1004, 1003, 1, 60, 4},    {1005, 1006, 1, 1000, 16},
+    {1010, 1009, 1, 1000, 54}, {1007, 1008, 10, 120, 95}, {1020, 1019, 1, 999, 50},
+};
+
+// The working value of each member.
+static int Family_Value(int member) {
+    switch (member) {
+    case FAMILY_SPEED: return Truncate(Plasma_Snapshot.speed, Family[FAMILY_SPEED].default_value);
+    case FAMILY_CONTRAST: return Plasma_Snapshot.contrast;
+    case FAMILY_SWAY: return Sway_Working_Value;
+    case FAMILY_RIPPLES: return Plasma_Snapshot.ripples_x10;
+    case FAMILY_INTERFERENCE: return Plasma_Snapshot.interference_x10;
+    default: return Plasma_Snapshot.complexity;
+    }
+}
+
+static void Set_Family_Value(int member, int value) {
+    switch (member) {
+    case FAMILY_SPEED: Plasma_Snapshot.speed = value; break;
+    case FAMILY_CONTRAST: Plasma_Snapshot.contrast = value; break;
+    case FAMILY_SWAY: Sway_Working_Value = value; break;
+    case FAMILY_RIPPLES: Plasma_Snapshot.ripples_x10 = value; break;
+    case FAMILY_INTERFERENCE: Plasma_Snapshot.interference_x10 = value; break;
+    default: Plasma_Snapshot.complexity = value; break;
+    }
+}
+
+static void Family_Open(Dialog_Window dialog, int member) {
+    const Family_Shape& shape = Family[member];
+    if (member == FAMILY_SPEED) Plasma_Snapshot.speed = Family_Value(FAMILY_SPEED);
+    if (member == FAMILY_SWAY) Sway_Working_Value = Truncate(Plasma_Settings.sway * 10.0f, shape.default_value);
+    Dlg_Set_Scroll_Range(dialog, shape.bar, shape.minimum, shape.maximum);
+    Show_Value(dialog, shape.bar, shape.number, Family_Value(member));
+    if (member == FAMILY_SPEED) Dlg_Check_Button(dialog, 1056, Plasma_Settings.plasma_ignore_fps != 0);
+}
+
+static void Family_Apply(int member) {
+    int value = Family_Value(member);
+    switch (member) {
+    case FAMILY_SPEED: Plasma_Settings.speed = value; break;
+    case FAMILY_CONTRAST: Modify_Plasma(MODIFY_CONTRAST, (float)value, 1); break;
+    case FAMILY_SWAY: Modify_Plasma(MODIFY_SWAY, (float)value * 0.1f, 0); break;
+    case FAMILY_RIPPLES: Modify_Plasma(MODIFY_RIPPLES, (float)(value / 10.0), 1); break;
+    case FAMILY_INTERFERENCE: Modify_Plasma(MODIFY_INTERFERENCE, (float)(value / 10.0), 1); break;
+    default: Modify_Plasma(MODIFY_COMPLEXITY, (float)value, 1); break;
+    }
+}
+
+// Cancel puts the setting's current value back into the working value.
+static void Family_Cancel(int member) {
+    switch (member) {
+    case FAMILY_SPEED: Plasma_Snapshot.speed = Plasma_Settings.speed; break;
+    case FAMILY_CONTRAST: Plasma_Snapshot.contrast = Plasma_Settings.contrast; break;
+    case FAMILY_SWAY: break;  // rebuilt at the next open
+    case FAMILY_RIPPLES:
+        Plasma_Snapshot.ripples_x10 = Truncate((double)Plasma_Settings.ripples * 10.0, Family[member].default_value);
+        break;
+    case FAMILY_INTERFERENCE:
+        Plasma_Snapshot.interference_x10 =
+            Truncate((double)Plasma_Settings.interference * 10.0, Family[member].default_value);
+        break;
+    default: Plasma_Snapshot.complexity = Plasma_Settings.complexity; break;
+    }
+}
+
+static int Family_Procedure(int member, Dialog_Window dialog, unsigned message, uint64_t wparam) {
+    const Family_Shape& shape = Family[member];
+    switch (message) {
+    case WM_INITDIALOG:
+        Open_Over_Full_Screen(1);
+        Family_Open(dialog, member);
+        return 1;
+    case WM_HSCROLL: {
+        int value = Family_Value(member);
+        int handled = Scroll_Step(DLG_LOWORD(wparam), DLG_HIWORD(wparam), &value, shape.minimum, shape.maximum, 1, 1);
+        Set_Family_Value(member, value);
+        Show_Value(dialog, shape.bar, shape.number, value);
+        return handled;
+    }
+    case WM_COMMAND:
+        switch (DLG_LOWORD(wparam)) {
+        case IDOK:
+            Close_Dialog(dialog, IDOK);
+            Family_Apply(member);
+            return 1;
+        case IDCANCEL:
+            Family_Cancel(member);
+            Close_Dialog(dialog, IDCANCEL);
+            return 1;
+        case 3:
+            Set_Family_Value(member, shape.default_value);
+            Show_Value(dialog, shape.bar, shape.number, shape.default_value);
+            return 1;
+        case 4:
+            if (member != FAMILY_SPEED) return 0;
+            // "Ignore fps" takes effect at once; Cancel leaves it.
+            Plasma_Settings.plasma_ignore_fps = Plasma_Settings.plasma_ignore_fps ? 0 : 1;
+            Dlg_Check_Button(dialog, 1056, Plasma_Settings.plasma_ignore_fps);
+            return 0;
+        default: return 0;
+        }
+    case WM_MOVE: Present_Last_Frame(); return 0;
+    default: return 0;
+    }
+}
+
+static int Speed_Dialog_Box(Dialog_Window d, unsigned m, uint64_t w, int64_t) { return Family_Procedure(FAMILY_SPEED, d, m, w); }
+static int Contrast_Dialog_Box(Dialog_Window d, unsigned m, uint64_t w, int64_t) {
+    return Family_Procedure(FAMILY_CONTRAST, d, m, w);
+}
+static int Sway_Dialog_Box(Dialog_Window d, unsigned m, uint64_t w, int64_t) { return Family_Procedure(FAMILY_SWAY, d, m, w); }
+static int Ripples_Dialog_Box(Dialog_Window d, unsigned m, uint64_t w, int64_t) {
+    return Family_Procedure(FAMILY_RIPPLES, d, m, w);
+}
+static int Interference_Dialog_Box(Dialog_Window d, unsigned m, uint64_t w, int64_t) {
+    return Family_Procedure(FAMILY_INTERFERENCE, d, m, w);
+}
+static int Complexity_Dialog_Box(Dialog_Window d, unsigned m, uint64_t w, int64_t) {
+    return Family_Procedure(FAMILY_COMPLEXITY, d, m, w);
+}
+
+int Run_Dialog_SPEEDBOX() { return Dialog_Box(Main_Window, &SPEEDBOX_Template, Speed_Dialog_Box); }
+int Run_Dialog_CONTRASTBOX() { return Dialog_Box(Main_Window, &CONTRASTBOX_Template, Contrast_Dialog_Box); }
+int Run_Dialog_SWAYBOX() { return Dialog_Box(Main_Window, &SWAYBOX_Template, Sway_Dialog_Box); }
+int Run_Dialog_ANGLE_ABOX() { return Dialog_Box(Main_Window, &ANGLE_ABOX_Template, Ripples_Dialog_Box); }
+int Run_Dialog_ANGLE_BBOX() { return Dialog_Box(Main_Window, &ANGLE_BBOX_Template, Interference_Dialog_Box); }
+int Run_Dialog_CONSTANT_ABOX() { return Dialog_Box(Main_Window, &CONSTANT_ABOX_Template, Complexity_Dialog_Box); }
+
+// ---- random colour interval, in hundredths of a second ----
+
+#define RANDOM_COLOUR_MAXIMUM 60000
+
+static void Show_Interval(Dialog_Window dialog) {
+    Show_Value(dialog, 1062, 1061, Random_Colour_Working_Value);
+    char text[64];
+    snprintf(text, sizeof text, "change every %.2f seconds", (double)((float)Random_Colour_Working_Value * 0.01f));
+    Dlg_Set_Item_Text(dialog, 1063, text);
+}
+
+static int Random_Colour_Dialog_Box(Dialog_Window dialog, unsigned message, uint64_t wparam, int64_t) {
+    switch (message) {
+    case WM_INITDIALOG:
+        Random_Colour_Working_Value = Truncate(Plasma_Settings.random_colour_interval * 100.0, 0);
+        Open_Over_Full_Screen(1);
+        Dlg_Set_Scroll_Range(dialog, 1062, 0, RANDOM_COLOUR_MAXIMUM);
+        Show_Interval(dialog);
+        return 1;
+    case WM_HSCROLL: {
+        int handled = Scroll_Step(DLG_LOWORD(wparam), DLG_HIWORD(wparam), &Random_Colour_Working_Value, 0,
+                                  RANDOM_COLOUR_MAXIMUM, 100, 1);
+        Show_Interval(dialog);
+        return handled;
+    }
+    case WM_COMMAND:
+        switch (DLG_LOWORD(wparam)) {
+        case IDOK:
+            Close_Dialog(dialog, IDOK);
+            Plasma_Settings.random_colour_interval = Random_Colour_Working_Value * 0.01;
+            return 1;
+        case IDCANCEL: Close_Dialog(dialog, IDCANCEL); return 1;
+        case 3:
+            Random_Colour_Working_Value = 0;
+            Show_Interval(dialog);
+            return 1;
+        default: return 0;
+        }
+    case WM_MOVE: Present_Last_Frame(); return 0;
+    default: return 0;
+    }
+}
+
+int Run_Dialog_RANDOMCOLOURBOX() { return Dialog_Box(Main_Window, &RANDOMCOLOURBOX_Template, Random_Colour_Dialog_Box); }
+
+// ---- the colours, with a live preview ----
+
+static void Show_Colours(Dialog_Window dialog) {
+    Show_Value(dialog, 1012, 1014, Plasma_Snapshot.blue);
+    Show_Value(dialog, 1011, 1016, Plasma_Snapshot.green);
+    Show_Value(dialog, 1013, 1015, Plasma_Snapshot.red);
+}
+
+static void Apply_Colours(uint8_t blue, uint8_t green, uint8_t red) {
+    Modify_Plasma(MODIFY_COLOUR_BLUE, blue, 0);
+    Modify_Plasma(MODIFY_COLOUR_GREEN, green, 0);
+    Modify_Plasma(MODIFY_COLOUR_RED, red, 0);
+}
+
+static void Apply_Check_Boxes(Dialog_Window dialog) {
+    int invert = Dlg_Is_Checked(dialog, 1018) == BST_CHECKED;
+    Modify_Plasma(MODIFY_INVERT_COLOUR, invert ? 1.0f : 0.0f, 0);
+    Plasma_Snapshot.invert_colour = invert;
+    Modify_Plasma(MODIFY_DARKEN_RED, Dlg_Is_Checked(dialog, 1021) == BST_CHECKED ? 1.0f : 0.0f, 0);
+    Modify_Plasma(MODIFY_DARKEN_GREEN, Dlg_Is_Checked(dialog, 1020) == BST_CHECKED ? 1.0f : 0.0f, 0);
+    Modify_Plasma(MODIFY_DARKEN_BLUE, Dlg_Is_Checked(dialog, 1019) == BST_CHECKED ? 1.0f : 0.0f, 0);
+}
+
+// One frame of the plasma (and its motion) with the current colours, presented at once.
+static int Preview_Frame() {
+    if (Kaleidoscope_Active) {
+        if (!Draw_Kaleidoscope(Hidden_Surface, Client_Width, Client_Height)) return 0;
+        return Stretch_Kaleidoscope(Hidden_Surface, Visible_Surface);
+    }
+    if (!Draw_Plasma(Hidden_Surface, 0, 0)) return 0;
+    return Display_Hidden_Surface();
+}
+
+static int Colour_Step(int code, int position, uint8_t* colour) {
+    int value = *colour;
+    int handled = Scroll_Step(code, position, &value, 0, 127, 1, 1);
+    *colour = (uint8_t)Clamp(value, 0, 255);
+    return handled;
+}
+
+static int Colour_Dialog_Box(Dialog_Window dialog, unsigned message, uint64_t wparam, int64_t lparam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        Plasma_Snapshot.blue_at_open = Plasma_Settings.colour_blue;
+        Plasma_Snapshot.green_at_open = Plasma_Settings.colour_green;
+        Plasma_Snapshot.red_at_open = Plasma_Settings.colour_red;
+        Darken_Red_At_Open = Plasma_Settings.darken_red;
+        Darken_Green_At_Open = Plasma_Settings.darken_green;
+        Darken_Blue_At_Open = Plasma_Settings.darken_blue;
+        Invert_Colour_At_Open = Plasma_Settings.invert_colour;
+        Plasma_Snapshot.invert_colour = Plasma_Settings.invert_colour;
+        // The cursor is shown as in the other dialogs, so that closing hides it only once.
+        Open_Over_Full_Screen(1);
+        Dlg_Set_Scroll_Range(dialog, 1012, 0, 127);
+        Dlg_Set_Scroll_Range(dialog, 1011, 0, 127);
+        Dlg_Set_Scroll_Range(dialog, 1013, 0, 127);
+        Show_Colours(dialog);
+        Dlg_Check_Button(dialog, 1018, Plasma_Snapshot.invert_colour == 1);
+        Dlg_Check_Button(dialog, 1021, Plasma_Settings.darken_red == 1);
+        Dlg_Check_Button(dialog, 1020, Plasma_Settings.darken_green == 1);
+        Dlg_Check_Button(dialog, 1019, Plasma_Settings.darken_blue == 1);
+        return 1;
+    case WM_HSCROLL: {
+        int code = DLG_LOWORD(wparam), position = DLG_HIWORD(wparam), handled = 0;
+        switch ((int)lparam) {
+        case 1012: handled = Colour_Step(code, position, &Plasma_Snapshot.blue); break;
+        case 1011: handled = Colour_Step(code, position, &Plasma_Snapshot.green); break;
+        case 1013: handled = Colour_Step(code, position, &Plasma_Snapshot.red); break;
+        default: break;
+        }
+        if (!handled) return 0;
+        Show_Colours(dialog);
+        Apply_Colours(Plasma_Snapshot.blue, Plasma_Snapshot.green, Plasma_Snapshot.red);
+        Apply_Check_Boxes(dialog);
+        return Preview_Frame() ? 1 : 0;
+    }
+    case WM_MOUSEMOVE:
+        Apply_Check_Boxes(dialog);
+        Preview_Frame();
+        return 0;
+    case WM_COMMAND:
+        switch (DLG_LOWORD(wparam)) {
+        case IDOK:
+            Apply_Colours(Plasma_Snapshot.blue, Plasma_Snapshot.green, Plasma_Snapshot.red);
+            Apply_Check_Boxes(dialog);
+            Close_Dialog(dialog, IDOK);
+            return 1;
+        case IDCANCEL:
+            Plasma_Snapshot.blue = Plasma_Snapshot.blue_at_open;
+            Plasma_Snapshot.green = Plasma_Snapshot.green_at_open;
+            Plasma_Snapshot.red = Plasma_Snapshot.red_at_open;
+            Apply_Colours(Plasma_Snapshot.blue_at_open, Plasma_Snapshot.green_at_open, Plasma_Snapshot.red_at_open);
+            Modify_Plasma(MODIFY_DARKEN_RED, (float)Darken_Red_At_Open, 0);
+            Modify_Plasma(MODIFY_DARKEN_GREEN, (float)Darken_Green_At_Open, 0);
+            Modify_Plasma(MODIFY_DARKEN_BLUE, (float)Darken_Blue_At_Open, 0);
+            // The live preview may have changed the colour logic too: it goes back as well.
+            Modify_Plasma(MODIFY_INVERT_COLOUR, (float)Invert_Colour_At_Open, 0);
+            Plasma_Snapshot.invert_colour = Invert_Colour_At_Open;
+            Close_Dialog(dialog, IDCANCEL);
+            return 1;
+        default: return 0;
+        }
+    case WM_MOVE: Present_Last_Frame(); return 0;
+    default: return 0;
+    }
+}
+
+int Run_Dialog_COLOURBOX() { return Dialog_Box(Main_Window, &COLOURBOX_Template, Colour_Dialog_Box); }
