@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "display/pixel_ops.h"
 #include "display/surface.h"
 #include "shell/error_log.h"
 #include "shell/globals.h"
@@ -44,26 +45,7 @@ static inline void To_HSV(float r, float g, float b, float* h, float* s, float* 
     *h = hue;
 }
 
-static inline void To_RGB(float* r, float* g, float* b, float h, float s, float v) {
-    if (s == 0.0f) {
-        *r = *g = *b = v;
-        return;
-    }
-    float sector = h * One_60th;
-    int i = (int)std::floor(sector);
-    float f = sector - (float)i;
-    float p = v * (1.0f - s);
-    float q = v * (1.0f - s * f);
-    float t = v * (1.0f - s * (1.0f - f));
-    switch (i) {
-    case 0: *r = v; *g = t; *b = p; break;
-    case 1: *r = q; *g = v; *b = p; break;
-    case 2: *r = p; *g = v; *b = t; break;
-    case 3: *r = p; *g = q; *b = v; break;
-    case 4: *r = t; *g = p; *b = v; break;
-    default: *r = v; *g = p; *b = q; break;
-    }
-}
+static inline void To_RGB(float* r, float* g, float* b, float h, float s, float v) { HSV_To_RGB(r, g, b, h, s, v); }
 
 // ---- 16 bits ----
 
