@@ -1,6 +1,7 @@
 // The installer's steps, top to bottom. Every failure is reported where it happens and ends the
 // installation there; nothing already copied is removed.
 #include "installer/installer.h"
+#include "installer/xscreensaver_list.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -179,6 +180,7 @@ int Installer_WinMain() {
     }
 
     Install_Dialog_Box(&SUCCESSBOX, Install_Dialog_Proc);
+    Offer_XScreenSaver_Entry(short_saver);
 
     // The "config" verb of a screen saver starts it with /c. Its result is not looked at: the
     // installation is complete either way.

@@ -19,6 +19,9 @@ struct Win_Window_State {
     char title[260];
     ::Display* x_display;  // only for a child of a foreign window
     ::Window x_child;
+    ::Window x_parent;
+    int watching;     // structure events of the parent are selected on x_display
+    int parent_gone;  // the parent, and with it our child, was destroyed
 };
 
 static Win_Procedure Class_Procedure = nullptr;
@@ -75,6 +78,18 @@ static int Note_X_Error(::Display*, XErrorEvent*) {
     return 0;
 }
 
+static long X_Errors_Survived = 0;
+static int Survive_X_Error(::Display*, XErrorEvent*) {
+    X_Errors_Survived++;
+    X_Error_Seen = 1;
+    return 0;
+}
+
+// The handler is process-wide (Xlib keeps one for every connection, SDL's included).
+void Win_Survive_X_Errors() { XSetErrorHandler(Survive_X_Error); }
+
+long Win_X_Error_Count() { return X_Errors_Survived; }
+
 // A window of ours inside the foreign window: SDL selects no input on a foreign window, and
 // selecting button presses on a window we do not own would be refused by the server.
 static int Create_Foreign_Child(Win_Window_State* state, unsigned long parent, int width, int height) {
@@ -92,6 +107,13 @@ static int Create_Foreign_Child(Win_Window_State* state, unsigned long parent, i
     }
     ::Window child = XCreateSimpleWindow(display, (::Window)parent, 0, 0, width > 0 ? width : 1,
                                          height > 0 ? height : 1, 0, 0, 0);
+    if ((::Window)parent == attributes.root) {
+        // A child of the root window is a top-level window: keep the window manager away, as
+        // a picture drawn on the root window has no frame.
+        XSetWindowAttributes override;
+        override.override_redirect = True;
+        XChangeWindowAttributes(display, child, CWOverrideRedirect, &override);
+    }
     XMapWindow(display, child);
     XSync(display, False);
     XSetErrorHandler(old);
@@ -101,6 +123,7 @@ static int Create_Foreign_Child(Win_Window_State* state, unsigned long parent, i
     }
     state->x_display = display;
     state->x_child = child;
+    state->x_parent = (::Window)parent;
     state->sdl = SDL_CreateWindowFrom((const void*)(uintptr_t)child);
     if (!state->sdl) {
         XDestroyWindow(display, child);
@@ -159,10 +182,63 @@ void Win_Destroy_Window(Win_Window window) {
     }
     if (window->sdl) SDL_DestroyWindow(window->sdl);
     if (window->x_display) {
-        XDestroyWindow(window->x_display, window->x_child);
+        if (!window->parent_gone) XDestroyWindow(window->x_display, window->x_child);
         XCloseDisplay(window->x_display);
     }
     delete window;
+}
+
+unsigned long Win_Root_Window_Id() {
+    if (!Win_Has_Display()) return 0;
+    ::Display* display = XOpenDisplay(nullptr);
+    if (!display) return 0;
+    unsigned long root = (unsigned long)DefaultRootWindow(display);
+    XCloseDisplay(display);
+    return root;
+}
+
+int Win_Watch_Foreign_Parent(Win_Window window) {
+    if (!window || window->kind != WIN_KIND_CHILD || !window->x_display || window->parent_gone) return 0;
+    ::Display* display = window->x_display;
+    XErrorHandler old = XSetErrorHandler(Note_X_Error);
+    X_Error_Seen = 0;
+    XSelectInput(display, window->x_parent, StructureNotifyMask);
+    XWindowAttributes attributes;
+    Status ok = XGetWindowAttributes(display, window->x_parent, &attributes);
+    XSync(display, False);
+    XSetErrorHandler(old);
+    if (!ok || X_Error_Seen) return 0;
+    window->watching = 1;
+    // The parent may have changed size before its events were selected.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window->sdl, &w, &h);
+    if (attributes.width != w || attributes.height != h) SDL_SetWindowSize(window->sdl, attributes.width, attributes.height);
+    return 1;
+}
+
+int Win_Foreign_Parent_Gone(Win_Window window) { return window && window->parent_gone ? 1 : 0; }
+
+static void Queue_Message(Win_Window window, unsigned message);
+
+// Structure events of watched parents arrive on our own connection, not SDL's.
+static void Pump_Parent_Events() {
+    for (int i = 0; i < Window_Count; i++) {
+        Win_Window_State* state = Windows[i];
+        if (!state->watching || state->parent_gone) continue;
+        while (!state->parent_gone && XPending(state->x_display) > 0) {
+            XEvent event;
+            XNextEvent(state->x_display, &event);
+            if (event.type == ConfigureNotify && event.xconfigure.window == state->x_parent) {
+                int w = 0, h = 0;
+                SDL_GetWindowSize(state->sdl, &w, &h);
+                if (event.xconfigure.width != w || event.xconfigure.height != h)
+                    SDL_SetWindowSize(state->sdl, event.xconfigure.width, event.xconfigure.height);
+            } else if (event.type == DestroyNotify && event.xdestroywindow.window == state->x_parent) {
+                state->parent_gone = 1;
+                Queue_Message(state, WM_CLOSE);
+            }
+        }
+    }
 }
 
 int Win_Set_Window_Text(Win_Window window, const char* text) {
@@ -377,8 +453,11 @@ static void Queue_Event(const SDL_Event& e) {
     }
 }
 
+static void Queue_Message(Win_Window window, unsigned message) { Queue.push_back({window, message, 0, 0}); }
+
 static void Pump_Events() {
     if (!(SDL_WasInit(SDL_INIT_EVENTS) & SDL_INIT_EVENTS)) return;
+    Pump_Parent_Events();
     SDL_Event e;
     while (SDL_PollEvent(&e))
         if (!Ui_Handle_Event(&e)) Queue_Event(e);
@@ -416,9 +495,11 @@ int Win_Wait_Message() {
     if (!Queue.empty()) return 1;
     if (!(SDL_WasInit(SDL_INIT_EVENTS) & SDL_INIT_EVENTS)) return 0;
     while (Queue.empty()) {
+        // Watched parents report on a connection of their own: look at it now and then.
+        Pump_Parent_Events();
+        if (!Queue.empty()) break;
         SDL_Event e;
-        if (!SDL_WaitEvent(&e)) return 0;
-        if (!Ui_Handle_Event(&e)) Queue_Event(e);
+        if (SDL_WaitEventTimeout(&e, 100) && !Ui_Handle_Event(&e)) Queue_Event(e);
     }
     return 1;
 }

@@ -113,4 +113,18 @@ int Win_Set_Wait_Cursor(int waiting);
 // 1 when a real display (not SDL's dummy driver) is in use.
 int Win_Has_Display();
 
+// Children of foreign windows (the preview, and the windows a screen-saver daemon hands us).
+// The root window of the default screen; 0 when no X display can be opened.
+unsigned long Win_Root_Window_Id();
+// Follows the foreign parent of a WIN_KIND_CHILD window: when the parent changes size the child
+// takes the new size (and WM_SIZE arrives), when the parent is destroyed WM_CLOSE arrives.
+// Only structure events are selected on the parent, which any client may do. 1 on success.
+int Win_Watch_Foreign_Parent(Win_Window window);
+// 1 once the watched parent (and with it the child) has been destroyed.
+int Win_Foreign_Parent_Gone(Win_Window window);
+// From now on an X protocol error (a window that vanished while we drew into it) is counted
+// instead of ending the process, as Xlib's default handler would.
+void Win_Survive_X_Errors();
+long Win_X_Error_Count();
+
 #endif

@@ -23,6 +23,8 @@
 #include "shell/frame_clock.h"
 #include "shell/frame_driver.h"
 #include "shell/globals.h"
+#include "shell/hack_mode.h"
+#include "shell/hack_options.h"
 #include "shell/introduction.h"
 #include "shell/saver_services.h"
 #include "shell/window_procedure.h"
@@ -315,6 +317,9 @@ int WinMain(const char* command_line) {
 }
 
 int Quillorne_Main(int argc, char** argv) {
+    // The screen-saver daemon's options (--root, --window-id ...) start a hack run; the
+    // Windows-style switches keep their own grammar.
+    if (Is_Hack_Command_Line(argc, argv)) return Hack_Main(argc, argv);
     Set_Process_Command_Line(argc, argv);
     return WinMain(nullptr);
 }

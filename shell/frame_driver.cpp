@@ -21,6 +21,7 @@
 #include "shell/error_log.h"
 #include "shell/frame_clock.h"
 #include "shell/globals.h"
+#include "shell/hack_mode.h"
 #include "shell/saver_services.h"
 #include "titles/titles.h"
 #include "titles/transitions.h"
@@ -36,7 +37,8 @@ void Reset_Frame_Driver() {
 int Setup() {
     static int traced = 0;
     Trace_Enter("Setup", traced);
-    if (Screen_Mode == FULL_SCREEN || Saver_Mode == SAVER) {
+    // A hack draws at the size of the window it was given, never at the preset's resolution.
+    if (!Hack_Mode && (Screen_Mode == FULL_SCREEN || Saver_Mode == SAVER)) {
         if (!Grab_Preferred_Plasma_Screen_Dimensions(&Screen_Width, &Screen_Height, &Screen_Bpp)) {
             Log_Message("Setup(): Grab_Preferred_Plasma_Screen_Dimensions FAILED");
             return 0;
@@ -73,7 +75,7 @@ int Setup() {
         Log_Message("Setup(): Set_Transparency FAILED");
         return 0;
     }
-    if (Saver_Mode == SAVER) {
+    if (Saver_Mode == SAVER && !Hack_Mode) {  // a hack's input belongs to the daemon
         if (!Setup_Direct_Input()) {
             Log_Message("Setup: \n\n Setup_Direct_Input() Failed");
             return 0;
@@ -199,7 +201,7 @@ int Run_Quillorne() {
     } else if (!Display_Hidden_Surface()) {
         return 0;
     }
-    if (Saver_Mode == SAVER) {
+    if (Saver_Mode == SAVER && !Hack_Mode) {
         Update_Mouse();
         if (Mouse_Has_Moved(0)) {
             Log_Message("Run_Quillorne(): Mouse_Has_Moved returns SUCCESS - exitting saver");

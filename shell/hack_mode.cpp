@@ -1,0 +1,394 @@
+// The hack run: start-up, the frame loop and the end, on top of the saver's own machinery.
+#include "shell/hack_mode.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "display/display_setup.h"
+#include "platform/files.h"
+#include "platform/script.h"
+#include "platform/window.h"
+#include "settings/plasma_settings.h"
+#include "settings/preset_files.h"
+#include "settings/random_presets.h"
+#include "settings/setting_changes.h"
+#include "shell/entry.h"
+#include "shell/error_log.h"
+#include "shell/frame_clock.h"
+#include "shell/frame_driver.h"
+#include "shell/globals.h"
+#include "shell/window_procedure.h"
+
+int Hack_Mode = 0;
+volatile int Hack_Stop_Requested = 0;
+
+static void On_Stop_Signal(int) { Hack_Stop_Requested = 1; }
+
+// Installed before the video layer starts, which then leaves these handlers in place.
+static void Install_Stop_Signals() {
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = On_Stop_Signal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+int Hack_Choose_Target(const Hack_Options* options, const char* window_env, unsigned long root,
+                       unsigned long* target, int* own_window, char* error, size_t error_size) {
+    *target = 0;
+    *own_window = 0;
+    if (options->have_window_id) {
+        *target = options->window_id;
+        return 1;
+    }
+    if (options->root) {
+        if (window_env && window_env[0]) {
+            if (!Parse_Window_Id(window_env, target)) {
+                snprintf(error, error_size, "XSCREENSAVER_WINDOW is not a window id: %s", window_env);
+                return 0;
+            }
+            return 1;
+        }
+        if (!root) {
+            snprintf(error, error_size, "no X display to draw on (is DISPLAY set?)");
+            return 0;
+        }
+        *target = root;
+        return 1;
+    }
+    *own_window = 1;
+    return 1;
+}
+
+static int Is_Directory(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int Hack_Find_Installed_Data(char* out, size_t size) {
+    const char* forced = getenv("QUILLORNE_DATA_DIR");
+    std::string folder;
+    if (forced && forced[0]) {
+        folder = forced;
+    } else {
+        char exe[4096];
+        ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
+        if (length <= 0) return 0;
+        exe[length] = 0;
+        std::string dir(exe);
+        // PREFIX/libexec/xscreensaver/quillorne: two folders up is PREFIX.
+        for (int up = 0; up < 3; up++) {
+            size_t slash = dir.rfind('/');
+            if (slash == std::string::npos) return 0;
+            dir.erase(slash);
+        }
+        folder = dir + "/share/quillorne";
+#ifdef QUILLORNE_INSTALLED_DATA
+        if (!Is_Directory(folder)) folder = QUILLORNE_INSTALLED_DATA;
+#endif
+    }
+    if (!Is_Directory(folder) || folder.size() + 1 > size) return 0;
+    snprintf(out, size, "%s", folder.c_str());
+    return 1;
+}
+
+int Hack_Copy_Tree(const char* from, const char* to) {
+    if (!Is_Directory(to) && mkdir(to, 0755) != 0) return 0;
+    std::string pattern = std::string(from) + "/*";
+    Sys_Find_Data data;
+    Sys_Find_Handle find = Sys_Find_First_File(pattern.c_str(), &data);
+    if (!find) return 1;  // an empty folder
+    int ok = 1;
+    do {
+        std::string source = std::string(from) + "/" + data.name;
+        std::string target = std::string(to) + "/" + data.name;
+        if (data.attributes & SYS_ATTRIBUTE_DIRECTORY) {
+            if (!Hack_Copy_Tree(source.c_str(), target.c_str())) ok = 0;
+        } else if (access(target.c_str(), F_OK) != 0) {
+            if (!Sys_Copy_File(source.c_str(), target.c_str(), 1)) ok = 0;
+        }
+    } while (Sys_Find_Next_File(find, &data));
+    Sys_Find_Close(find);
+    return ok;
+}
+
+// mkdir -p, reporting the first folder that cannot be made.
+static int Make_Folders(const std::string& path, char* error, size_t error_size) {
+    for (size_t at = 1; at <= path.size(); at++) {
+        if (at != path.size() && path[at] != '/') continue;
+        std::string part = path.substr(0, at);
+        if (Is_Directory(part)) continue;
+        if (mkdir(part.c_str(), 0755) != 0) {
+            snprintf(error, error_size, "cannot create the folder %s: %s", part.c_str(), strerror(errno));
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int Hack_Prepare_Data_Folder(const char* installed, const char* windows_dir, char* error, size_t error_size) {
+    std::string data = std::string(windows_dir) + "/Quillorne";
+    // The user's folder wins: spelled in any case, it is there already.
+    char resolved[4096];
+    if (Sys_Resolve_Path(data.c_str(), resolved, sizeof resolved) && Is_Directory(resolved)) return 1;
+    if (!installed || !installed[0]) {
+        snprintf(error, error_size,
+                 "no data folder %s, and no installed data to start from (share/quillorne)", data.c_str());
+        return 0;
+    }
+    if (!Make_Folders(windows_dir, error, error_size)) return 0;
+    // Copied under a temporary name and renamed at the end, so an interrupted copy never looks
+    // like a complete data folder.
+    std::string partial = data + ".part";
+    if (!Hack_Copy_Tree(installed, partial.c_str())) {
+        snprintf(error, error_size, "cannot copy the installed data %s into %s: %s", installed, partial.c_str(),
+                 strerror(errno));
+        return 0;
+    }
+    if (rename(partial.c_str(), data.c_str()) != 0) {
+        snprintf(error, error_size, "cannot create the data folder %s: %s", data.c_str(), strerror(errno));
+        return 0;
+    }
+    return 1;
+}
+
+int Hack_Is_Preset_File(const char* path) {
+    if (!path || !path[0]) return 0;
+    FILE* f = Sys_Open_File(path, "rb");
+    if (!f) return 0;
+    fclose(f);
+    return Sys_Get_File_Size(path) == PLASMA_SETTINGS_SIZE;
+}
+
+// What the log says went wrong, on standard error too (the daemon shows a hack's stderr).
+static void Report_Log_Failures(const char* path) {
+    FILE* f = fopen(path, "rb");
+    if (!f) return;
+    std::string text;
+    char chunk[4096];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
+    fclose(f);
+    size_t start = 0;
+    int header = 1;
+    while (start < text.size()) {
+        size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 2;
+        if (line.empty()) continue;
+        if (header) {  // the date stamp, the title and the start-up facts come first
+            if (line.rfind("Saver_Mode", 0) == 0) header = 0;
+            continue;
+        }
+        if (line.rfind("Entering ", 0) == 0 || line.rfind("Exitting ", 0) == 0 || line.rfind("Enter ", 0) == 0 ||
+            line.find("SUCCESS") != std::string::npos || line.rfind("VIDEO RAM", 0) == 0 ||
+            line.rfind("SYSTEM RAM", 0) == 0)
+            continue;
+        fprintf(stderr, "quillorne: log: %s\n", line.c_str());
+    }
+}
+
+static int Fail(const char* text) {
+    fprintf(stderr, "quillorne: %s\n", text);
+    if (Error_Logging) Log_Message(text);
+    return 1;
+}
+
+// The window changed size: the display is set up per size, so it goes down and comes up again
+// at the new size with the record in force.
+static int Follow_Window_Size() {
+    Win_Rect rect = {0, 0, 0, 0};
+    if (!Win_Get_Client_Rect(Main_Window, &rect)) return 1;
+    int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    if (width <= 0 || height <= 0 || (width == Screen_Width && height == Screen_Height)) return 1;
+    static Plasma_Settings_Record kept;
+    memcpy(&kept, &Plasma_Settings, sizeof kept);
+    Shutdown();
+    Screen_Width = Client_Width = width;
+    Screen_Height = Client_Height = height;
+    if (!Setup()) {
+        Log_Formatted("Hack: Setup at %d x %d FAILED", width, height);
+        return 0;
+    }
+    memcpy(&Plasma_Settings, &kept, sizeof Plasma_Settings);
+    Refresh_Plasma();
+    return 1;
+}
+
+// 0: a clean end; 1: the picture failed.
+static int Hack_Loop() {
+    int failed = 0;
+    int stop_posted = 0;
+    for (;;) {
+        if (Hack_Stop_Requested && !stop_posted) {
+            stop_posted = 1;
+            Win_Post_Message(Main_Window, WM_CLOSE, 0, 0);
+        }
+        Win_Message message;
+        if (Win_Peek_Message(&message)) {
+            switch (message.message) {
+            case WM_QUIT:
+                if (Quit_Confirmed) return failed;
+                Win_Post_Message(Main_Window, WM_DESTROY, 0, 0);
+                continue;
+            // The daemon owns the keyboard and the mouse.
+            case WM_KEYDOWN:
+            case WM_CHAR:
+            case WM_MOUSEMOVE:
+            case WM_LBUTTONDOWN:
+            case WM_RBUTTONDOWN:
+            case WM_MBUTTONDOWN:
+            case WM_KILLFOCUS:
+            case WM_ACTIVATEAPP:
+            case WM_COMMAND:
+                continue;
+            case WM_SIZE:
+            case WM_EXITSIZEMOVE:
+                if (!Follow_Window_Size()) {
+                    failed = 1;
+                    Win_Post_Message(Main_Window, WM_DESTROY, 0, 0);
+                }
+                continue;
+            default: Win_Dispatch_Message(&message); continue;
+            }
+        }
+        if (Quit_Confirmed) continue;  // shut down already: only the quit message is left
+        if (!Run_Quillorne()) {
+            if (!Win_Foreign_Parent_Gone(Main_Window)) failed = 1;
+            Win_Post_Message(Main_Window, WM_DESTROY, 0, 0);
+        }
+    }
+}
+
+static int Load_Start_Preset(const char* preset) {
+    if (!preset[0]) {
+        Display_Default_Plasma();
+        return 1;
+    }
+    if (Hack_Is_Preset_File(preset) && Read_Plasma_Settings_From_File(preset)) return 1;
+    fprintf(stderr, "quillorne: %s is missing or not a preset; starting from the default settings\n", preset);
+    Log_Formatted("Hack: %s is missing or not a preset: the default settings", preset);
+    Set_Default_Plasma_Settings();
+    Refresh_Plasma();
+    return 0;
+}
+
+int Hack_Main(int argc, char** argv) {
+    Hack_Options options;
+    char error[1024];
+    if (!Parse_Hack_Options(argc, argv, &options, error, sizeof error)) {
+        fprintf(stderr, "quillorne: %s\n%s", error, Hack_Usage());
+        return 1;
+    }
+    if (options.help) {
+        fputs(Hack_Usage(), stdout);
+        return 0;
+    }
+    Install_Stop_Signals();
+    Hack_Mode = 1;
+    // No box may wait for a click: each one is written to standard error and answered.
+    Script_Set("accept");
+
+    if (!Win_Has_Display()) return Fail("no X display to draw on (is DISPLAY set?)");
+    unsigned long target = 0;
+    int own_window = 0;
+    unsigned long root = options.root && !options.have_window_id ? Win_Root_Window_Id() : 0;
+    if (!Hack_Choose_Target(&options, getenv("XSCREENSAVER_WINDOW"), root, &target, &own_window, error,
+                            sizeof error))
+        return Fail(error);
+    Win_Rect area = {0, 0, 0, 0};
+    if (!own_window && !Win_Get_Foreign_Client_Rect(target, &area)) {
+        snprintf(error, sizeof error, "window 0x%lx (%lu) does not exist", target, target);
+        return Fail(error);
+    }
+
+    char windows_dir[MAX_PATH_LENGTH];
+    char installed[4096];
+    if (!Sys_Get_Windows_Directory(windows_dir, sizeof windows_dir))
+        return Fail("cannot find the data folder (is HOME set?)");
+    if (!Hack_Find_Installed_Data(installed, sizeof installed)) installed[0] = 0;
+    if (!Hack_Prepare_Data_Folder(installed, windows_dir, error, sizeof error)) return Fail(error);
+    if (Hack_Stop_Requested) return 0;
+
+    Error_Logging = 1;
+    Show_Fps = options.fps == 1 ? 1 : 0;
+    if (snprintf(Error_Log_Path, sizeof Error_Log_Path, "%s\\Quillorne\\error_log.txt", windows_dir) >=
+        (int)sizeof Error_Log_Path)
+        Error_Log_Path[0] = 0;
+    if (!Stamp_Date_And_Title_To_Saver_Error_Log_File("Quillorne Error Log File\r\n")) {
+        Error_Logging = 0;
+        snprintf(error, sizeof error, "cannot write the log in %s/Quillorne (is it writable?)", windows_dir);
+        return Fail(error);
+    }
+    char log_path[4096];
+    if (!Sys_Resolve_Path(Error_Log_Path, log_path, sizeof log_path)) log_path[0] = 0;
+
+    if (!Grab_Current_Screen_Dimensions(&System_Width, &System_Height, &System_Bpp))
+        return Fail("Grab_Current_Screen_Dimensions FAILED");
+    Log_Formatted("System Width %d System Height %d System_Bpp %d", System_Width, System_Height, System_Bpp);
+    int unused_w = 0, unused_h = 0, unused_bpp = 0;
+    Grab_Preferred_Plasma_Screen_Dimensions(&unused_w, &unused_h, &unused_bpp);  // sets Windows_Folder
+
+    Saver_Mode = SAVER;
+    Screen_Mode = WINDOWED;
+    Screen_Bpp = System_Bpp;
+    Log_Message("Saver_Mode = SAVER");
+    if (own_window) {
+        Screen_Width = System_Width * 2 / 3;
+        Screen_Height = System_Height * 2 / 3;
+    } else {
+        Screen_Width = area.right - area.left;
+        Screen_Height = area.bottom - area.top;
+    }
+    Client_Width = Screen_Width;
+    Client_Height = Screen_Height;
+
+    if (!Win_Register_Class("Quillorne", Quillorne_Window_Procedure, 0)) return Fail("RegisterClass FAILED");
+    if (own_window)
+        Main_Window = Win_Create_Window(WIN_KIND_OVERLAPPED, " Quillorne", (System_Width - Screen_Width) / 2,
+                                        (System_Height - Screen_Height) / 2, Screen_Width, Screen_Height, 0, 0);
+    else
+        Main_Window = Win_Create_Window(WIN_KIND_CHILD, "", 0, 0, Screen_Width, Screen_Height, target, 0);
+    if (!Main_Window) {
+        snprintf(error, sizeof error, "cannot create a window in 0x%lx", target);
+        return Fail(error);
+    }
+    Win_Survive_X_Errors();
+    if (!own_window && !Win_Watch_Foreign_Parent(Main_Window)) {
+        snprintf(error, sizeof error, "window 0x%lx went away", target);
+        return Fail(error);
+    }
+
+    if (!Setup()) {
+        Log_Message("WinMain:Could not setup application");
+        Shutdown();
+        Close_Error_Log();
+        Report_Log_Failures(log_path);
+        fprintf(stderr, "quillorne: could not start the picture (the log is %s)\n", log_path);
+        return 1;
+    }
+    Log_Memory_Statistics();
+    Load_Start_Preset(options.preset);
+    Random_Preset_Seconds =
+        options.journey_seconds >= 0 ? options.journey_seconds : Plasma_Settings.random_preset_interval;
+    if (options.journey_seconds >= 0) Plasma_Settings.random_preset_interval = options.journey_seconds;
+    Transition_Speed = Plasma_Settings.random_preset_transition_speed;
+    Win_Show_Window(Main_Window, 1);
+
+    int failed = Hack_Loop();
+    if (failed) {
+        Report_Log_Failures(log_path);
+        fprintf(stderr, "quillorne: the picture failed (the log is %s)\n", log_path);
+        return 1;
+    }
+    if (Win_Foreign_Parent_Gone(Main_Window)) fprintf(stderr, "quillorne: the window 0x%lx went away\n", target);
+    return 0;
+}

@@ -1,0 +1,44 @@
+// The program as one of the desktop screen-saver daemon's programs (a "hack"): it draws the
+// saver's picture into a window the daemon hands it (or the root window, or a window of its
+// own), follows that window's size, reads no input, shows no box and ends on SIGTERM, SIGINT or
+// the window's destruction.
+#ifndef QUILLORNE_SHELL_HACK_MODE_H
+#define QUILLORNE_SHELL_HACK_MODE_H
+
+#include <cstddef>
+
+#include "shell/hack_options.h"
+
+// 1 while the program runs as a hack: the full-screen saver's picture (Saver_Mode SAVER) drawn
+// through the windowed display, without the mouse, the saver flag or the default-preset write.
+extern int Hack_Mode;
+// Set by SIGTERM and SIGINT.
+extern volatile int Hack_Stop_Requested;
+
+// The whole hack run; returns the exit status (0 after a clean end, 1 after a failure).
+int Hack_Main(int argc, char** argv);
+
+// Which window to draw into. window_env is $XSCREENSAVER_WINDOW (null when unset), root the
+// root window's id. Answers 1 with the target (0 and own_window = 1 for a window of our own),
+// or 0 with the reason in error.
+int Hack_Choose_Target(const Hack_Options* options, const char* window_env, unsigned long root,
+                       unsigned long* target, int* own_window, char* error, size_t error_size);
+
+// The installed data (presets, object sets, overlays, font, about picture, manual):
+// $QUILLORNE_DATA_DIR when set, else share/quillorne beside the program's installation
+// (PREFIX/libexec/xscreensaver/quillorne -> PREFIX/share/quillorne), else the data folder of the
+// configured installation prefix. 1 when the folder exists.
+int Hack_Find_Installed_Data(char* out, size_t size);
+
+// Makes sure the user's data folder (windows_dir/Quillorne) exists: when it does not, creates it
+// (and windows_dir) and copies the installed data into it. Files already there are never
+// overwritten. 1, or 0 with the reason in error.
+int Hack_Prepare_Data_Folder(const char* installed, const char* windows_dir, char* error, size_t error_size);
+
+// Copies the tree `from` into `to`, leaving every file that already exists as it is. 1 on success.
+int Hack_Copy_Tree(const char* from, const char* to);
+
+// 1 when path names a readable file of exactly one settings record.
+int Hack_Is_Preset_File(const char* path);
+
+#endif
