@@ -838,6 +838,19 @@ static void Drop_Renderer_Objects() {
     Renderer_Window_Id = 0;
 }
 
+// 1 when the renderer is OpenGL carried out in software (Mesa's llvmpipe, softpipe, swrast).
+static int Renderer_Is_Emulated_GL(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return 0;
+    typedef const unsigned char* (*Get_String)(unsigned int);
+    Get_String get_string = (Get_String)SDL_GL_GetProcAddress("glGetString");
+    if (!get_string) return 0;
+    const char* name = (const char*)get_string(0x1F01);  // GL_RENDERER
+    if (!name) return 0;
+    return std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "Software") ||
+           std::strstr(name, "swrast");
+}
+
 SDL_Renderer* DDraw_Get_Renderer() {
     SDL_Window* window = Win_Sdl_Window(Cooperative_Window);
     if (!window) return nullptr;
@@ -847,6 +860,13 @@ SDL_Renderer* DDraw_Get_Renderer() {
     Drop_Renderer_Objects();
     SDL_Renderer* renderer = SDL_GetRenderer(window);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
+    if (renderer && Renderer_Is_Emulated_GL(renderer)) {
+        // OpenGL drawn by the processor (a virtual X server, a machine without a graphics
+        // driver) costs many times SDL's own software renderer for the same picture.
+        SDL_DestroyRenderer(renderer);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!renderer) return nullptr;
     Renderer = renderer;
     Renderer_Window_Id = id;
@@ -890,18 +910,35 @@ static void Convert_Area(const DD_Surface_State* primary, int left, int top, int
     for (int y = 0; y < height; y++) {
         uint32_t* row = (uint32_t*)(out + (size_t)y * out_pitch);
         int sy = top + y;
-        for (int x = 0; x < width; x++) row[x] = 0;
-        if (sy < 0 || sy >= primary->height) continue;
         int x0 = std::max(0, -left), x1 = std::min(width, primary->width - left);
-        const uint8_t* src = (const uint8_t*)primary->pixels->pixels + (size_t)sy * primary->pixels->pitch;
-        for (int x = x0; x < x1; x++) {
-            const uint8_t* p = src + (size_t)(left + x) * primary->bytes;
-            switch (primary->bytes) {
-            case 1: row[x] = lookup[p[0]]; break;
-            case 2: row[x] = table16[p[0] | (p[1] << 8)]; break;
-            case 3: row[x] = (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16); break;
-            default: row[x] = ((uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16)); break;
-            }
+        if (sy < 0 || sy >= primary->height || x0 >= x1) {
+            std::memset(row, 0, sizeof(uint32_t) * (size_t)width);
+            continue;
+        }
+        if (x0 > 0) std::memset(row, 0, sizeof(uint32_t) * (size_t)x0);
+        if (x1 < width) std::memset(row + x1, 0, sizeof(uint32_t) * (size_t)(width - x1));
+        const uint8_t* src = (const uint8_t*)primary->pixels->pixels + (size_t)sy * primary->pixels->pitch +
+                             (size_t)(left + x0) * primary->bytes;
+        uint32_t* to = row + x0;
+        int n = x1 - x0;
+        // One loop per layout: this runs over every pixel of every presented frame.
+        switch (primary->bytes) {
+        case 1:
+            for (int x = 0; x < n; x++) to[x] = lookup[src[x]];
+            break;
+        case 2: {
+            const uint16_t* from = (const uint16_t*)src;
+            for (int x = 0; x < n; x++) to[x] = table16[from[x]];
+            break;
+        }
+        case 3:
+            for (int x = 0; x < n; x++, src += 3)
+                to[x] = (uint32_t)src[0] | ((uint32_t)src[1] << 8) | ((uint32_t)src[2] << 16);
+            break;
+        default:
+            // 0x00RRGGBB already; the texture ignores the top byte.
+            std::memcpy(to, src, sizeof(uint32_t) * (size_t)n);
+            break;
         }
     }
 }

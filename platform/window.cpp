@@ -188,13 +188,20 @@ void Win_Destroy_Window(Win_Window window) {
     delete window;
 }
 
+// One connection for questions about other programs' windows, kept for the whole run: an X
+// server with no other client resets when its last connection closes, and a question asked
+// during that reset would fail.
+static ::Display* Probe_Display() {
+    static ::Display* display = nullptr;
+    if (!display) display = XOpenDisplay(nullptr);
+    return display;
+}
+
 unsigned long Win_Root_Window_Id() {
     if (!Win_Has_Display()) return 0;
-    ::Display* display = XOpenDisplay(nullptr);
+    ::Display* display = Probe_Display();
     if (!display) return 0;
-    unsigned long root = (unsigned long)DefaultRootWindow(display);
-    XCloseDisplay(display);
-    return root;
+    return (unsigned long)DefaultRootWindow(display);
 }
 
 int Win_Watch_Foreign_Parent(Win_Window window) {
@@ -282,7 +289,7 @@ int Win_Get_Client_Rect(Win_Window window, Win_Rect* rect) {
 
 int Win_Get_Foreign_Client_Rect(unsigned long id, Win_Rect* rect) {
     if (!rect || !Win_Has_Display()) return 0;
-    ::Display* display = XOpenDisplay(nullptr);
+    ::Display* display = Probe_Display();
     if (!display) return 0;
     XErrorHandler old = XSetErrorHandler(Note_X_Error);
     X_Error_Seen = 0;
@@ -290,7 +297,6 @@ int Win_Get_Foreign_Client_Rect(unsigned long id, Win_Rect* rect) {
     Status ok = XGetWindowAttributes(display, (::Window)id, &attributes);
     XSync(display, False);
     XSetErrorHandler(old);
-    XCloseDisplay(display);
     if (!ok || X_Error_Seen) return 0;
     *rect = {0, 0, attributes.width, attributes.height};
     return 1;
