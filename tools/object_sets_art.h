@@ -65,8 +65,8 @@ static inline int Sample(int index, int frame, int frames, double x, double y, C
         if (d >= radius) return 0;
         double nx = x / radius, ny = y / radius, nz = std::sqrt(1 - (d / radius) * (d / radius));
         double l = Light(nx, ny, nz);
-        double spec = std::pow(l, 24);
-        *out = Mix(Scale({1.0, 0.36, 0.10}, 0.30 + 0.70 * l), {1, 1, 0.9}, spec);
+        double highlight = std::pow(l, 24);
+        *out = Mix(Scale({1.0, 0.36, 0.10}, 0.30 + 0.70 * l), {1, 1, 0.9}, highlight);
         return 1;
     }
     case 1: {  // a five-pointed star, brighter towards the middle
