@@ -89,8 +89,6 @@ static int Show_Dialog_Box(const char* name) {
     return -1;
 }
 
-// Placeholder until the frame converter exists: there is nothing to convert yet.
-
 static void Ensure_Menu_Loaded() {
     if (Menu_Entry_Count() == 0) Menu_Load(Menu_Resource_101, Menu_Resource_101_Count);
 }
