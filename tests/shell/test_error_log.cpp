@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "display/display_setup.h"
+#include "display/surface.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -129,9 +131,29 @@ TEST_F(Log_Fixture, WithLoggingOffMessagesAreErrorBoxes) {
     EXPECT_FALSE(Path_Exists(log_path));
 }
 
-TEST_F(Log_Fixture, StatusNoticeLastsOneFrame) {
+TEST_F(Log_Fixture, StatusNoticeIsDrawnOnExactlyOneFrame) {
+    Screen_Mode = FULL_SCREEN;
+    Screen_Width = Client_Width = 320;
+    Screen_Height = Client_Height = 240;
+    Screen_Bpp = 32;
+    ASSERT_EQ(Setup_Direct_Draw(320, 240, 32), 1);
+    // Lit pixels of the hidden surface in the rows of the notice (it starts at y = 24).
+    auto lit = [] {
+        int pitch = 0, count = 0;
+        unsigned char* bits = Lock_Surface(Hidden_Surface, &pitch);
+        for (int y = 0; bits && y < 240; y++)
+            for (int x = 0; x < 320; x++)
+                if (*(uint32_t*)(bits + y * pitch + x * 4) & 0xFFFFFF) count += y >= 24 ? 1 : -1000;
+        Unlock_Surface(Hidden_Surface);
+        return count;
+    };
     snprintf(Status_Text, sizeof Status_Text, "%s", "The scope does not function in 256 colour mode");
     Status_Pending = 1;
     Draw_Status_Text();
     EXPECT_EQ(Status_Pending, 0);
+    EXPECT_GT(lit(), 50) << "drawn from row 24 down, nothing above";
+    ASSERT_EQ(Clear(Hidden_Surface), 1);
+    Draw_Status_Text();
+    EXPECT_EQ(lit(), 0) << "the next frame shows nothing";
+    Shutdown_Direct_Draw();
 }
