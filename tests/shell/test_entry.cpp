@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
 
 #include "platform/dialog.h"
 #include "platform/system.h"
@@ -122,6 +123,26 @@ TEST_F(Start_Fixture, MissingDataFolderByMode) {
             EXPECT_STREQ(Sys_Last_Box_Text(), "WinMain(): quillorne folder doesn't exist - Please RE-INSTALL");
         }
         EXPECT_FALSE(Path_Exists(dir.Data("error_log.txt")));
+    }
+}
+
+TEST_F(Start_Fixture, LogThatCannotBeCreatedEndsStartUp) {
+    struct Case {
+        const char* line;
+        const char* last_box;
+    } cases[] = {
+        {"q /c", "Setup(): Stamp_Date_And_Title_To_Saver_Error_Log_File FAILED"},
+        {"q /s", "Save_Error_Log_To_File() CreateFile FILE FAILED"},
+        {"q /p 5", "Save_Error_Log_To_File() CreateFile FILE FAILED"},
+    };
+    for (const Case& c : cases) {
+        Temp_Windows_Dir dir;
+        mkdir(dir.Data("error_log.txt").c_str(), 0755);  // a folder where the log should go
+        Sys_Record_Message_Boxes(1);
+        EXPECT_EQ(WinMain(c.line), 0) << c.line;
+        EXPECT_STREQ(Sys_Last_Box_Text(), c.last_box) << c.line;
+        EXPECT_EQ(Main_Window, nullptr) << "no window is made after the log failed";
+        EXPECT_EQ(Error_Logging, 0);
     }
 }
 
