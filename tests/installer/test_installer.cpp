@@ -163,7 +163,9 @@ TEST_F(Installer_Test, FailedStepsReportAndStop) {
             Write_Whole_File(Installed(c.block), "not a folder");
         }
         std::string expected = c.message;
-        for (size_t at = expected.find("W\\"); at != std::string::npos; at = expected.find("W\\", at + 1))
+        // Searching on after the inserted path: it may itself end in a W (mkdtemp's letters).
+        for (size_t at = expected.find("W\\"); at != std::string::npos;
+             at = expected.find("W\\", at + windows.path.size()))
             expected.replace(at, 1, windows.path);
 
         EXPECT_EQ(Installer_WinMain(), 1);
