@@ -80,14 +80,18 @@ int Fade(Surface surface, int x, int y, int width, int height, int light, int hu
     return 1;
 }
 
-// Lowers value, saturation and hue by the fade's amounts, each stopping at 0.
+// Lowers value, saturation and hue by the fade's amounts, each stopping at 0. A negative amount
+// (only a preset file holds one) raises value and saturation no further than full: beyond it the
+// colour leaves the range every depth can hold.
 static void Fade_Colour(float* r, float* g, float* b, float dv, float ds, float dh) {
     float h, s, v;
     RGB_To_HSV(*r, *g, *b, &h, &s, &v);
     v = v - dv;
     if (v < 0.0f || std::isnan(v)) v = 0.0f;
+    if (v > 1.0f) v = 1.0f;
     s = s - ds;
     if (s < 0.0f || std::isnan(s)) s = 0.0f;
+    if (s > 1.0f) s = 1.0f;
     h = h - dh;
     if (h < 0.0f || std::isnan(h)) h = 0.0f;
     HSV_To_RGB(r, g, b, h, s, v);

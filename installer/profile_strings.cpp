@@ -46,8 +46,12 @@ static int Key_Name(const std::string& line, std::string* key, std::string* valu
     return 1;
 }
 
-// Splits the file into lines without their ends; reports the line end the file uses.
-static int Read_Lines(const char* path, std::vector<std::string>* lines, std::string* line_end) {
+// Splits the file into lines without their ends; reports the line end the file uses (that of its
+// first line), and in `ends` (when given) each line's own end ("\r\n", "\n", or nothing for a
+// last line without one), so that a rewrite gives every other line back as it was: a stray
+// carriage return at the end of a line of a file with plain line ends is part of that line.
+static int Read_Lines(const char* path, std::vector<std::string>* lines, std::string* line_end,
+                      std::vector<std::string>* ends = nullptr) {
     *line_end = "\r\n";
     FILE* file = Sys_Open_File(path, "rb");
     if (!file) return 0;
@@ -63,10 +67,16 @@ static int Read_Lines(const char* path, std::vector<std::string>* lines, std::st
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
+        int has_end = end != std::string::npos;
+        if (!has_end) end = text.size();
         std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::string own_end = has_end ? "\n" : "";
+        if (has_end && !line.empty() && line.back() == '\r') {
+            line.pop_back();
+            own_end = "\r\n";
+        }
         lines->push_back(line);
+        if (ends) ends->push_back(own_end);
         start = end + 1;
     }
     return 1;
@@ -77,9 +87,9 @@ int Write_Profile_String(const char* section, const char* key, const char* value
     // A line break inside a name or value would make a second line of the file.
     if (strpbrk(section, "\r\n]") || strpbrk(key, "\r\n=") || strpbrk(value, "\r\n")) return 0;
 
-    std::vector<std::string> lines;
+    std::vector<std::string> lines, ends;
     std::string line_end;
-    if (Read_Lines(path, &lines, &line_end) < 0) return 0;
+    if (Read_Lines(path, &lines, &line_end, &ends) < 0) return 0;
 
     std::string entry = std::string(key) + "=" + value;
     int in_section = 0, done = 0;
@@ -111,9 +121,12 @@ int Write_Profile_String(const char* section, const char* key, const char* value
     if (!done) {
         if (section_found) {
             lines.insert(lines.begin() + (long)insert_at, entry);
+            ends.insert(ends.begin() + (long)insert_at, line_end);
         } else {
             lines.push_back(std::string("[") + section + "]");
+            ends.push_back(line_end);
             lines.push_back(entry);
+            ends.push_back(line_end);
         }
     }
 
@@ -122,8 +135,10 @@ int Write_Profile_String(const char* section, const char* key, const char* value
     FILE* file = Sys_Open_File(temporary, "wb");
     if (!file) return 0;
     int ok = 1;
-    for (const std::string& line : lines) {
-        std::string out = line + line_end;
+    for (size_t i = 0; i < lines.size(); i++) {
+        // A last line without an end is given the file's.
+        const std::string& end = ends[i].empty() ? line_end : ends[i];
+        std::string out = lines[i] + end;
         if (Sys_Write_File(out.data(), 1, out.size(), file) != out.size()) {
             ok = 0;
             break;

@@ -333,8 +333,10 @@ static void Draw_One(Dialog_State* d, int depth, int top) {
         ImVec2 origin(pos.x, pos.y + title);
         for (size_t i = 0; i < d->controls.size(); i++) Draw_Control(d, (int)i, origin, top);
         if (top) {
-            int mx = (int)(io.MousePos.x - origin.x), my = (int)(io.MousePos.y - origin.y);
-            int inside = mx >= 0 && my >= 0 && mx < d->width && my < d->height &&
+            // Without a mouse ImGui reports its position as -FLT_MAX, which fits no int.
+            int valid = ImGui::IsMousePosValid(&io.MousePos);
+            int mx = valid ? (int)(io.MousePos.x - origin.x) : -1, my = valid ? (int)(io.MousePos.y - origin.y) : -1;
+            int inside = valid && mx >= 0 && my >= 0 && mx < d->width && my < d->height &&
                          ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
             if (inside && (io.MouseDelta.x != 0.0f || io.MouseDelta.y != 0.0f))
                 Queue_Point(d, DLG_ACTION_MOUSE_MOVE, mx, my);

@@ -14,9 +14,46 @@
 
 static int Fail_Opens = 0;
 static int Fail_Writes = 0;
+static long Skip_Opens = 0;
+static long Skip_Writes = 0;
+static long Write_Open_Calls = 0;
+static long Write_Calls = 0;
 
-void Sys_Fail_Next_File_Opens(int count) { Fail_Opens = count; }
-void Sys_Fail_Next_File_Writes(int count) { Fail_Writes = count; }
+void Sys_Fail_Next_File_Opens(int count) { Sys_Fail_File_Opens_After(0, count); }
+void Sys_Fail_Next_File_Writes(int count) { Sys_Fail_File_Writes_After(0, count); }
+void Sys_Fail_File_Opens_After(long skip, int count) {
+    Skip_Opens = skip;
+    Fail_Opens = count;
+}
+void Sys_Fail_File_Writes_After(long skip, int count) {
+    Skip_Writes = skip;
+    Fail_Writes = count;
+}
+long Sys_File_Write_Open_Count() { return Write_Open_Calls; }
+long Sys_File_Write_Count() { return Write_Calls; }
+void Sys_Reset_File_Counts() { Write_Open_Calls = Write_Calls = 0; }
+
+// Counts one open for writing (or one write) and answers 1 when the fault hook fails it.
+static int Hooked_Open() {
+    Write_Open_Calls++;
+    if (Fail_Opens <= 0) return 0;
+    if (Skip_Opens > 0) {
+        Skip_Opens--;
+        return 0;
+    }
+    Fail_Opens--;
+    return 1;
+}
+static int Hooked_Write() {
+    Write_Calls++;
+    if (Fail_Writes <= 0) return 0;
+    if (Skip_Writes > 0) {
+        Skip_Writes--;
+        return 0;
+    }
+    Fail_Writes--;
+    return 1;
+}
 
 static int Copy_Text(char* out, size_t size, const std::string& text) {
     if (size == 0 || text.size() + 1 > size) return 0;
@@ -110,8 +147,7 @@ FILE* Sys_Open_File(const char* path, const char* mode) {
     std::string real;
     if (!path || !path[0] || !Resolve(path, &real)) return nullptr;
     int writing = strchr(mode, 'w') || strchr(mode, 'a') || strchr(mode, '+');
-    if (writing && Fail_Opens > 0) {
-        Fail_Opens--;
+    if (writing && Hooked_Open()) {
         errno = EACCES;
         return nullptr;
     }
@@ -121,10 +157,7 @@ FILE* Sys_Open_File(const char* path, const char* mode) {
 }
 
 size_t Sys_Write_File(const void* data, size_t size, size_t count, FILE* file) {
-    if (Fail_Writes > 0) {
-        Fail_Writes--;
-        return 0;
-    }
+    if (Hooked_Write()) return 0;
     return fwrite(data, size, count, file);
 }
 
@@ -170,7 +203,7 @@ int Sys_Copy_File(const char* from, const char* to, int fail_if_exists) {
     // Copy to a temporary name beside the target and rename, so a failed copy never leaves a
     // half-written file under the target's name.
     std::string temp = b + ".part";
-    FILE* out = Fail_Opens > 0 ? (Fail_Opens--, nullptr) : fopen(temp.c_str(), "wb");
+    FILE* out = Hooked_Open() ? nullptr : fopen(temp.c_str(), "wb");
     if (!out) {
         fclose(in);
         return 0;

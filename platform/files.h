@@ -58,6 +58,14 @@ int Sys_Match_Pattern(const char* pattern, const char* name);
 // `count` writes through Sys_Write_File fail.
 void Sys_Fail_Next_File_Opens(int count);
 void Sys_Fail_Next_File_Writes(int count);
+// The same after `skip` further opens for writing (or writes) have gone through.
+void Sys_Fail_File_Opens_After(long skip, int count);
+void Sys_Fail_File_Writes_After(long skip, int count);
+// Opens for writing and writes through Sys_Write_File made since the last reset (fault sweeps
+// count them in a clean run, then fail each one in turn).
+long Sys_File_Write_Open_Count();
+long Sys_File_Write_Count();
+void Sys_Reset_File_Counts();
 // fwrite that honours the write fault hook; returns the count written.
 size_t Sys_Write_File(const void* data, size_t size, size_t count, FILE* file);
 

@@ -75,12 +75,16 @@ int Modify_Plasma(uint32_t command, float value, int recreate) {
     case MODIFY_PLASMA_WIDTH: {
         int divisor = s.symmetry == 1 || s.symmetry == 2 ? 2 : s.symmetry == 3 ? 4 : 1;
         s.plasma_width = Plasma_Dimension(t, divisor, Screen_Width);
+        // Tables built for another width would be read past their end: they go until the
+        // plasmas are rebuilt.
+        if (Primary_Plasma.width != s.plasma_width) Shutdown_Plasma();
         Primary_Plasma.width = s.plasma_width;
         break;
     }
     case MODIFY_PLASMA_HEIGHT: {
         int divisor = s.symmetry == 2 ? 2 : s.symmetry == 3 ? 4 : 1;
         s.plasma_height = Plasma_Dimension(t, divisor, Screen_Height);
+        if (Primary_Plasma.height != s.plasma_height) Shutdown_Plasma();
         Primary_Plasma.height = s.plasma_height;
         break;
     }
@@ -293,7 +297,11 @@ int Refresh_Plasma() {
         Log_Message("Refresh_Plasma(): Setup_Title FAILED");
         return 0;
     }
-    Update_Window_Title(s.title);
+    // The caption routine may write the title's base name back into the record's title, so it
+    // is handed a copy rather than the field it writes.
+    char title[sizeof s.title];
+    memcpy(title, s.title, sizeof title);
+    Update_Window_Title(title);
 
     Trace_Exit("Refresh_Plasma", &traced);
     return 1;

@@ -613,7 +613,7 @@ int Update_Window_Title(const char* name) {
         const char* dot = base[0] ? strchr(base + 1, '.') : nullptr;
         size_t base_length = dot ? (size_t)(dot - base) : strlen(base);
         if (base_length < 128) {
-            memcpy(Plasma_Settings.title, base, base_length);
+            memmove(Plasma_Settings.title, base, base_length);  // the name may be the title itself
             Plasma_Settings.title[base_length] = 0;
         }
         snprintf(caption + length, sizeof caption - (size_t)length, "%.*s", (int)base_length, base);

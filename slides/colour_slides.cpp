@@ -70,6 +70,14 @@ void Reset_Colour_Slides() {
     Slides_Rebuilt = 0;
 }
 
+int Slide_Whole(double value) {
+    const double limit = 1073741824.0;
+    if (std::isnan(value)) return 0;
+    if (value >= limit) return (int)limit;
+    if (value <= -limit) return -(int)limit;
+    return (int)value;
+}
+
 static int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
 
 // The slide speed as the drawing uses it: a speed that is negative or not a number (only a
@@ -435,7 +443,7 @@ int Draw_Slides_Left(Surface dest) {
         if (moving && !Draw_Slide_Objects(follow, "Draw_Slides_Left: Draw_All_Objects_Ex FAILED")) return 0;
     }
 
-    if ((int)Slide_X + w < 0) {
+    if (Slide_Whole(Slide_X) + w < 0) {
         Slide_X += (float)w;
         int failed = 0;
         if (!Paint_Incoming(Slide_Order[2], &failed)) return 0;
@@ -453,7 +461,7 @@ int Draw_Slides_Left(Surface dest) {
         Log_Message("Draw_Slides_Left(): Fade FAILED");
         return 0;
     }
-    const int x = (int)Slide_X, y = (int)Slide_Y;
+    const int x = Slide_Whole(Slide_X), y = Slide_Whole(Slide_Y);
     if (!Clip_Blit(lead, dest, 0, 0, x, y, w, h)) {
         Log_Message("Draw_Slides_Left(): Clip Blit 1 FAILED");
         return 0;
@@ -503,7 +511,7 @@ int Draw_Slides_Right(Surface dest) {
         if (moving && !Draw_Slide_Objects(lead, "Draw_Slides_Right: Draw_All_Objects_Ex FAILED")) return 0;
     }
 
-    if ((int)Slide_X >= w) {
+    if (Slide_Whole(Slide_X) >= w) {
         Slide_X -= (float)w;
         int failed = 0;
         // A failed repaint only leaves the incoming slide as it was.
@@ -518,7 +526,7 @@ int Draw_Slides_Right(Surface dest) {
         Log_Message("Draw_Slides_Right(): Fade FAILED");
         return 0;
     }
-    const int x = (int)Slide_X, y = (int)Slide_Y;
+    const int x = Slide_Whole(Slide_X), y = Slide_Whole(Slide_Y);
     if (!Clip_Blit(lead, dest, 0, 0, x, y, w, h)) return 0;
     if (!Clip_Blit(follow, dest, 0, 0, x - w, y, w, h)) return 0;
     Slide_X = (float)(Slide_X + Slide_Step());
@@ -532,10 +540,10 @@ static void Change_Direction_When_Due(int mode) {
     Direction_Timer += Frame_Time;
     if (!(std::trunc(Direction_Timer) > (double)s.direction_change_frequency)) return;
     int changed = 0;
-    if (Current_Slide_Direction == 0 && (int)Slide_X + Slide_Width < 0) {
+    if (Current_Slide_Direction == 0 && Slide_Whole(Slide_X) + Slide_Width < 0) {
         Current_Slide_Direction = 1;
         changed = 1;
-    } else if (Current_Slide_Direction != 0 && (int)Slide_X >= Slide_Width) {
+    } else if (Current_Slide_Direction != 0 && Slide_Whole(Slide_X) >= Slide_Width) {
         Current_Slide_Direction = 0;
         changed = 1;
     }

@@ -70,5 +70,8 @@ int Partial_HLS_Gradient(Surface surface, int x, int y, int width, int height, i
 
 // Back to the start-of-run state, releasing any slides (tests run many set-ups in one process).
 void Reset_Colour_Slides();
+// A position or speed truncated toward zero, held within +-2^30 so that an absurd value from a
+// preset file (or a NaN, taken as 0) neither overflows the conversion nor a sum with a size.
+int Slide_Whole(double value);
 
 #endif

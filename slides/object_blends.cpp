@@ -12,7 +12,6 @@
 #include "shell/globals.h"
 
 static const float One_255th = 0.003921569f;
-static const float One_60th = 0.016666668f;
 
 // The hexcone conversion. A grey (largest and smallest channel equal, not black) has no hue of
 // its own; it is given hue 0, so that averaging with it is defined.

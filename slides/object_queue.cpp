@@ -28,7 +28,7 @@ static int Animation_Mode_For(double period, int frames) {
     return frames == HUE_GRADIENT_FRAMES ? ANIMATION_PING_PONG : ANIMATION_LOOP;
 }
 
-static int Slides_Stand_Still() { return (int)Plasma_Settings.slide_speed == 0; }
+static int Slides_Stand_Still() { return Slide_Whole(Plasma_Settings.slide_speed) == 0; }
 
 // A direction of (r mod range) - range / 2 on both axes; never (0, 0) while the slides stand
 // still, or a node could stop for good.
@@ -77,7 +77,7 @@ int Enqueue_Objects(int objects_type, Surface slide) {
     if (node->animation_mode != ANIMATION_NONE) Objects_Animated = 1;
     Draw_Direction(node, 12, !Slides_Stand_Still());
     node->current_frame = Rand_Mod(node->frames);
-    node->animation_countdown = Rand_Mod((int)node->animation_period);
+    node->animation_countdown = Rand_Mod(Slide_Whole(node->animation_period));
     node->reverse = 0;
     return 1;
 }
@@ -149,10 +149,10 @@ int Animate_Object(Object_Node* node) {
 int Move_Object(Object_Node* node, int slide_width, int slide_height) {
     float step = Plasma_Settings.ignore_fps ? (float)node->speed : (float)(Frame_Time * node->speed * 10);
     node->x += node->dx * step;
-    if ((node->dx > 0 && (int)node->x >= slide_width) || (node->dx < 0 && (int)node->x <= -node->width))
+    if ((node->dx > 0 && Slide_Whole(node->x) >= slide_width) || (node->dx < 0 && Slide_Whole(node->x) <= -node->width))
         Draw_Direction(node, 12, 0);
     node->y += node->dy * step;
-    if ((node->dy > 0 && (int)node->y >= slide_height) || (node->dy < 0 && (int)node->y <= -node->width))
+    if ((node->dy > 0 && Slide_Whole(node->y) >= slide_height) || (node->dy < 0 && Slide_Whole(node->y) <= -node->width))
         Draw_Direction(node, 12, 0);
     return 1;
 }
@@ -181,7 +181,7 @@ int Draw_Objects(Surface slide, Object_Node* node) {
     }
     int side = set.width;
     int frame = node->current_frame;
-    int x = (int)node->x, y = (int)node->y;
+    int x = Slide_Whole(node->x), y = Slide_Whole(node->y);
     int result = 1;
     switch (Plasma_Settings.blend_mode) {
     case 0: result = Masked_Clip_Blit_Ex(set.images, slide, 0, frame * side, x, y, side, side, slide_width, slide_height); break;
@@ -235,7 +235,7 @@ static void Reinitialise_Node(Object_Node* node, int t, int slide_width, int sli
     node->frames = set.frames;
     node->animation_period = Plasma_Settings.object_animation_speed[t] * (double)0.01f;
     node->speed = Plasma_Settings.object_speed[t] * 0.1;
-    node->animation_countdown = Rand_Mod((int)node->animation_period);
+    node->animation_countdown = Rand_Mod(Slide_Whole(node->animation_period));
     node->x = (float)Rand_Mod(slide_width - node->width);
     node->y = (float)(Rand_Mod(node->width + slide_height - 1) - node->width + 1);
     Draw_Direction(node, 4, !Slides_Stand_Still());

@@ -49,3 +49,16 @@ TEST(ProfileStrings, RefusesLineBreaksAndKeepsTheFileOnFailure) {
     EXPECT_EQ(Write_Profile_String("boot", "SCRNSAVE.EXE", "/w/q.scr", (windows.path + "/no/such/system.ini").c_str()), 0);
     EXPECT_EQ(Read_Whole_File(ini), "[boot]\r\nshell=x\r\n");
 }
+
+// Each line keeps its own end: a file with plain line ends whose lines end in a carriage return
+// lost one of them at every write, so writing the same entry twice gave two different files.
+TEST(ProfileStrings, KeepsEachLinesOwnEndAndWritesTheSameFileTwice) {
+    Temp_Windows_Dir windows(false);
+    std::string ini = windows.path + "/system.ini";
+    Write_Whole_File(ini, "[drivers]\nwave=w\r\r\n[boot]\r\nshell=x\n");
+    ASSERT_EQ(Write_Profile_String("boot", "SCRNSAVE.EXE", "/w/q.scr", ini.c_str()), 1);
+    const std::string once = Read_Whole_File(ini);
+    EXPECT_EQ(once, "[drivers]\nwave=w\r\r\n[boot]\r\nshell=x\nSCRNSAVE.EXE=/w/q.scr\n");
+    ASSERT_EQ(Write_Profile_String("boot", "SCRNSAVE.EXE", "/w/q.scr", ini.c_str()), 1);
+    EXPECT_EQ(Read_Whole_File(ini), once);
+}
