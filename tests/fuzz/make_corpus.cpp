@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -161,8 +162,9 @@ static Bytes Core24(int w, int h) {
 }
 
 static Bytes Prefixed(uint8_t first, const Bytes& rest) {
-    Bytes b(1, first);
-    b.insert(b.end(), rest.begin(), rest.end());
+    Bytes b(rest.size() + 1);
+    b[0] = first;
+    std::copy(rest.begin(), rest.end(), b.begin() + 1);
     return b;
 }
 
