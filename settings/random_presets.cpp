@@ -160,22 +160,9 @@ int Load_Random_Setting() {
 // Sets the display up again at Screen_Width x Screen_Height x Screen_Bpp in full screen.
 // 0 when the set-up failed: the display is gone and a destroy message has been posted.
 static int Switch_Display_For_Preset() {
-    Backup_Plasma_Settings();
-    Shutdown();
-    Screen_Mode = FULL_SCREEN;
-    Client_Width = Screen_Width;
-    Client_Height = Screen_Height;
-    Apply_Window_Style();
-    if (!Setup()) {
-        Log_Message("Display_A_Random_Setting: Setup FAILED");
+    if (!Enter_Full_Screen_Display("Display_A_Random_Setting: Setup FAILED")) {
         Random_Setting_Display_Lost = 1;
-        Win_Post_Message(Main_Window, WM_DESTROY, 0, 0);
         return 0;
-    }
-    if (Screen_Width > System_Width) {
-        if (Win_Is_Maximised(Main_Window)) Centre_Window(Main_Window);
-        Apply_Window_Style();
-        Win_Show_Window(Main_Window, 1);
     }
     // The chosen preset itself comes back. Setup has read the default preset on the way, and
     // showing that again (as a switch of the configure window does) would put the default in

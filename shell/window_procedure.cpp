@@ -199,11 +199,7 @@ int Maximise_Window() {
     return 1;
 }
 
-static void Switch_To_Full_Screen() {
-    if (!Decode_Resolution(Plasma_Settings.resolution, &Screen_Width, &Screen_Height, &Screen_Bpp)) {
-        Log_Message("MENU_VIEW_FULLSCREEN: Decode_Resolution FAILED");
-        return;
-    }
+int Enter_Full_Screen_Display(const char* setup_failure) {
     Backup_Plasma_Settings();
     Shutdown();
     Screen_Mode = FULL_SCREEN;
@@ -211,15 +207,24 @@ static void Switch_To_Full_Screen() {
     Client_Height = Screen_Height;
     Apply_Window_Style();
     if (!Setup()) {
-        Log_Message("MENU_VIEW_FULLSCREEN: Setup FAILED");
+        Log_Message(setup_failure);
         Request_Exit();
-        return;
+        return 0;
     }
     if (Screen_Width > System_Width) {
         if (Win_Is_Maximised(Main_Window)) Centre_Window(Main_Window);
         Cover_The_Screen();
         Win_Show_Window(Main_Window, 1);
     }
+    return 1;
+}
+
+static void Switch_To_Full_Screen() {
+    if (!Decode_Resolution(Plasma_Settings.resolution, &Screen_Width, &Screen_Height, &Screen_Bpp)) {
+        Log_Message("MENU_VIEW_FULLSCREEN: Decode_Resolution FAILED");
+        return;
+    }
+    if (!Enter_Full_Screen_Display("MENU_VIEW_FULLSCREEN: Setup FAILED")) return;
     Win_Set_Foreground(Main_Window);
     Restore_Plasma_Settings();
     Refresh_Plasma();

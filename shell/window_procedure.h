@@ -19,6 +19,10 @@ int64_t Quillorne_Window_Procedure(Win_Window window, unsigned message, uint64_t
 int Update_Menu_Checks();
 int Update_Window_Title(const char* name);
 int Apply_Window_Style();
+// Backs the record up and sets the display up again in full screen at Screen_Width x
+// Screen_Height x Screen_Bpp, the window covering the screen. 0 when Setup failed: the text is
+// logged and a destroy message posted. The caller puts the record back.
+int Enter_Full_Screen_Display(const char* setup_failure);
 int Maximise_Window();
 // kind 1 presets (*.dat), 2 ASCII (*.asc), 3 bitmaps (*.bmp), 4 all files.
 int Prepare_File_Dialog(Win_Window owner, const char* initial_folder, int kind);
