@@ -747,9 +747,23 @@ static void Copy_Pixels(DD_Surface_State* dest, const DD_Rect& d, DD_Surface_Sta
     }
 }
 
+template <typename Pixel>
+static void Fill_Rows(DD_Surface_State* dest, const DD_Rect& r, uint32_t colour) {
+    for (int y = r.top; y < r.bottom; y++) {
+        Pixel* row = (Pixel*)((uint8_t*)dest->pixels->pixels + (size_t)y * dest->pixels->pitch) + r.left;
+        std::fill(row, row + (r.right - r.left), (Pixel)colour);
+    }
+}
+
 static void Fill_Pixels(DD_Surface_State* dest, const DD_Rect& r, uint32_t colour) {
-    for (int y = r.top; y < r.bottom; y++)
-        for (int x = r.left; x < r.right; x++) DD_Write_Raw(dest->pixels, dest->bytes, x, y, colour);
+    switch (dest->bytes) {
+    case 1: Fill_Rows<uint8_t>(dest, r, colour); return;
+    case 2: Fill_Rows<uint16_t>(dest, r, colour); return;
+    case 4: Fill_Rows<uint32_t>(dest, r, colour); return;
+    default:
+        for (int y = r.top; y < r.bottom; y++)
+            for (int x = r.left; x < r.right; x++) DD_Write_Raw(dest->pixels, dest->bytes, x, y, colour);
+    }
 }
 
 DD_Result DDraw_Blt(Surface dest, const DD_Rect* dest_rect, Surface source, const DD_Rect* source_rect,
