@@ -16,6 +16,15 @@
 //   list:ID:INDEX         choose entry INDEX of the list box ID
 //   click[:X:Y], mousemove[:X:Y], move[:X:Y], paint, enter, esc
 //   snap                  record the dialog's controls for a test (Dialog_Record_...)
+// and for the main message loop, taken only when its queue is empty and no dialog or file
+// dialog is open (dialogs and boxes leave these where they are):
+//   command:ID            the program's main window receives the menu command ID (WM_COMMAND,
+//                         ID 1..65535), as if another program had sent it; this reaches
+//                         windows that have no menu, such as the full-screen picture
+//   wait:MS               the actions after it wait until MS milliseconds have passed since
+//                         it came first, and at least one more idle turn of the loop (one
+//                         frame while the picture runs): "command:40026;wait:500;command:40015"
+// A malformed command or wait is reported on standard error and skipped.
 #ifndef QUILLORNE_PLATFORM_SCRIPT_H
 #define QUILLORNE_PLATFORM_SCRIPT_H
 
@@ -33,5 +42,9 @@ int Script_Peek_Action(char* out, size_t size);
 void Script_Drop_Action();
 // 1 when any script is set (queued actions or accept).
 int Script_Active();
+// For the main message loop, each time it finds its queue empty: 1 with the command to post
+// to the main window when the next action is a command that may be taken now (it is then
+// removed), 0 otherwise. Runs the waits at the head of the queue.
+int Script_Take_Idle_Command(unsigned* command);
 
 #endif

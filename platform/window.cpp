@@ -8,6 +8,7 @@
 #include <cstring>
 #include <deque>
 
+#include "platform/script.h"
 #include "platform/sdl_internal.h"
 #include "platform/ui_layer.h"
 #include "platform/window_sizing.h"
@@ -469,9 +470,18 @@ static void Pump_Events() {
         if (!Ui_Handle_Event(&e)) Queue_Event(e);
 }
 
+// A scripted menu command arrives at the main window (the first one) when the queue runs dry,
+// the way a command sent by another program would.
+static void Take_Script_Command() {
+    unsigned command = 0;
+    if (Window_Count > 0 && Script_Take_Idle_Command(&command))
+        Queue.push_back({Windows[0], WM_COMMAND, command, 0});
+}
+
 int Win_Peek_Message(Win_Message* message) {
     if (!message) return 0;
     if (Queue.empty()) Pump_Events();
+    if (Queue.empty()) Take_Script_Command();
     if (Queue.empty()) return 0;
     *message = Queue.front();
     Queue.pop_front();
@@ -503,6 +513,8 @@ int Win_Wait_Message() {
     while (Queue.empty()) {
         // Watched parents report on a connection of their own: look at it now and then.
         Pump_Parent_Events();
+        if (!Queue.empty()) break;
+        Take_Script_Command();
         if (!Queue.empty()) break;
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, 100) && !Ui_Handle_Event(&e)) Queue_Event(e);
