@@ -387,36 +387,155 @@ int Gdi_Ellipse(Gdi_Dc dc, int left, int top, int right, int bottom) {
 // ---------------------------------------------------------------------------------------------
 // StretchBlt.
 
+// Typed access to one pixel of a row, in the little-endian byte order of DD_Read_Raw.
+template <int Bytes>
+static inline uint32_t Load_Pixel(const uint8_t* p) {
+    if (Bytes == 1) return p[0];
+    if (Bytes == 2) return (uint32_t)p[0] | ((uint32_t)p[1] << 8);
+    if (Bytes == 3) return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16);
+    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
+}
+
+template <int Bytes>
+static inline void Store_Pixel(uint8_t* p, uint32_t v) {
+    p[0] = (uint8_t)v;
+    if (Bytes > 1) p[1] = (uint8_t)(v >> 8);
+    if (Bytes > 2) p[2] = (uint8_t)(v >> 16);
+    if (Bytes > 3) p[3] = (uint8_t)(v >> 24);
+}
+
+// Reads the source pixels of one destination row (columns[k] is the source column of the k-th
+// pixel) into raw values.
+template <int Bytes>
+static void Gather_Row(const uint8_t* row, const int* columns, int count, uint32_t* out) {
+    for (int k = 0; k < count; k++) out[k] = Load_Pixel<Bytes>(row + (size_t)columns[k] * Bytes);
+}
+
+static void Gather(int bytes, const uint8_t* row, const int* columns, int count, uint32_t* out) {
+    switch (bytes) {
+    case 1: Gather_Row<1>(row, columns, count, out); return;
+    case 2: Gather_Row<2>(row, columns, count, out); return;
+    case 3: Gather_Row<3>(row, columns, count, out); return;
+    default: Gather_Row<4>(row, columns, count, out); return;
+    }
+}
+
+template <int Bytes>
+static void Scatter_Row(uint8_t* row, const uint32_t* raw, int count) {
+    for (int k = 0; k < count; k++) Store_Pixel<Bytes>(row + (size_t)k * Bytes, raw[k]);
+}
+
+static void Scatter(int bytes, uint8_t* row, const uint32_t* raw, int count) {
+    switch (bytes) {
+    case 1: Scatter_Row<1>(row, raw, count); return;
+    case 2: Scatter_Row<2>(row, raw, count); return;
+    case 3: Scatter_Row<3>(row, raw, count); return;
+    default: Scatter_Row<4>(row, raw, count); return;
+    }
+}
+
+// Converts raw values of the source format to the destination format in place. 8-bit
+// destinations take the colour from `nearest` (5 bits per channel).
+template <int Source_Bpp, int Dest_Bpp>
+static void Convert_Row(uint32_t* raw, int count, const DD_Palette_Entry* source_palette,
+                        const DD_Palette_Entry* dest_palette, const uint8_t* nearest) {
+    for (int k = 0; k < count; k++) {
+        int r, g, b;
+        DD_Raw_To_Rgb(Source_Bpp, raw[k], source_palette, &r, &g, &b);
+        if (Dest_Bpp == 8)
+            raw[k] = nearest[((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)];
+        else
+            raw[k] = DD_Rgb_To_Raw(Dest_Bpp, r, g, b, dest_palette);
+    }
+}
+
+template <int Source_Bpp>
+static void Convert_From(int dest_bpp, uint32_t* raw, int count, const DD_Palette_Entry* source_palette,
+                         const DD_Palette_Entry* dest_palette, const uint8_t* nearest) {
+    switch (dest_bpp) {
+    case 8: Convert_Row<Source_Bpp, 8>(raw, count, source_palette, dest_palette, nearest); return;
+    case 15: Convert_Row<Source_Bpp, 15>(raw, count, source_palette, dest_palette, nearest); return;
+    case 16: Convert_Row<Source_Bpp, 16>(raw, count, source_palette, dest_palette, nearest); return;
+    default: Convert_Row<Source_Bpp, 32>(raw, count, source_palette, dest_palette, nearest); return;
+    }
+}
+
+static void Convert(int source_bpp, int dest_bpp, uint32_t* raw, int count, const DD_Palette_Entry* source_palette,
+                    const DD_Palette_Entry* dest_palette, const uint8_t* nearest) {
+    switch (source_bpp) {
+    case 8: Convert_From<8>(dest_bpp, raw, count, source_palette, dest_palette, nearest); return;
+    case 15: Convert_From<15>(dest_bpp, raw, count, source_palette, dest_palette, nearest); return;
+    case 16: Convert_From<16>(dest_bpp, raw, count, source_palette, dest_palette, nearest); return;
+    default: Convert_From<32>(dest_bpp, raw, count, source_palette, dest_palette, nearest); return;
+    }
+}
+
+// The nearest-colour table of an 8-bit destination, kept for the palette it was made for:
+// pictures loaded one after another onto the same palette share it.
+static const uint8_t* Nearest_Table(const DD_Palette_Entry* palette) {
+    static std::vector<uint8_t> table;
+    static uint8_t made_for[256][3];
+    int same = !table.empty();
+    for (int i = 0; i < 256 && same; i++)
+        same = made_for[i][0] == palette[i].red && made_for[i][1] == palette[i].green &&
+               made_for[i][2] == palette[i].blue;
+    if (same) return table.data();
+    table.assign(32768, 0);
+    for (int i = 0; i < 32768; i++)
+        table[i] = (uint8_t)DD_Nearest_Palette_Index(palette, ((i >> 10) & 31) * 255 / 31, ((i >> 5) & 31) * 255 / 31,
+                                                     (i & 31) * 255 / 31);
+    for (int i = 0; i < 256; i++) {
+        made_for[i][0] = palette[i].red;
+        made_for[i][1] = palette[i].green;
+        made_for[i][2] = palette[i].blue;
+    }
+    return table.data();
+}
+
 int Gdi_Stretch_Blt(Gdi_Dc dest, int x, int y, int width, int height, Gdi_Dc source, int sx, int sy,
                     int source_width, int source_height, uint32_t rop) {
     Dc_Target d, s;
     if (rop != SRCCOPY || !Get_Target(dest, &d) || !Get_Target(source, &s)) return 0;
     if (width <= 0 || height <= 0 || source_width <= 0 || source_height <= 0) return 0;
     int same = d.bpp == s.bpp;
-    // 8-bit destinations look colours up in a table of 5 bits per channel.
-    std::vector<uint8_t> nearest;
-    if (d.bpp == 8 && !same) {
-        nearest.resize(32768);
-        for (int i = 0; i < 32768; i++)
-            nearest[i] = (uint8_t)DD_Nearest_Palette_Index(d.palette, ((i >> 10) & 31) * 255 / 31,
-                                                           ((i >> 5) & 31) * 255 / 31, (i & 31) * 255 / 31);
+    const uint8_t* nearest = d.bpp == 8 && !same ? Nearest_Table(d.palette) : nullptr;
+    // The destination columns drawn and the source column of each: a column is drawn when it
+    // lies on the destination and takes a column of the source. Columns are kept in runs of
+    // drawn ones, each with its first destination column.
+    int first = std::max(0, -x), last = std::min(width, d.pixels->w - x);
+    if (first >= last) return 1;
+    std::vector<int> columns, run_start, run_length;
+    columns.reserve((size_t)(last - first));
+    for (int i = first; i < last; i++) {
+        int column = sx + (int)((int64_t)i * source_width / width);
+        if (column < 0 || column >= s.pixels->w) continue;
+        if (run_start.empty() || run_start.back() + run_length.back() != x + i) {
+            run_start.push_back(x + i);
+            run_length.push_back(0);
+        }
+        run_length.back()++;
+        columns.push_back(column);
     }
+    if (columns.empty()) return 1;
+    // Unstretched columns are one contiguous span of the source: same-format rows are copied.
+    int contiguous = source_width == width && run_start.size() == 1;
+    std::vector<uint32_t> raw(columns.size());
     for (int j = std::max(0, -y); j < height && y + j < d.pixels->h; j++) {
         int row = sy + (int)((int64_t)j * source_height / height);
         if (row < 0 || row >= s.pixels->h) continue;
-        for (int i = std::max(0, -x); i < width && x + i < d.pixels->w; i++) {
-            int column = sx + (int)((int64_t)i * source_width / width);
-            if (column < 0 || column >= s.pixels->w) continue;
-            uint32_t raw = DD_Read_Raw(s.pixels, s.bytes, column, row);
-            if (!same) {
-                int r, g, b;
-                DD_Raw_To_Rgb(s.bpp, raw, s.palette, &r, &g, &b);
-                if (d.bpp == 8)
-                    raw = nearest[((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)];
-                else
-                    raw = DD_Rgb_To_Raw(d.bpp, r, g, b, d.palette);
-            }
-            DD_Write_Raw(d.pixels, d.bytes, x + i, y + j, raw);
+        const uint8_t* source_row = (const uint8_t*)s.pixels->pixels + (size_t)row * s.pixels->pitch;
+        uint8_t* dest_row = (uint8_t*)d.pixels->pixels + (size_t)(y + j) * d.pixels->pitch;
+        if (same && contiguous) {
+            std::memcpy(dest_row + (size_t)run_start[0] * d.bytes, source_row + (size_t)columns[0] * s.bytes,
+                        columns.size() * (size_t)d.bytes);
+            continue;
+        }
+        Gather(s.bytes, source_row, columns.data(), (int)columns.size(), raw.data());
+        if (!same) Convert(s.bpp, d.bpp, raw.data(), (int)raw.size(), s.palette, d.palette, nearest);
+        size_t done = 0;
+        for (size_t k = 0; k < run_start.size(); k++) {
+            Scatter(d.bytes, dest_row + (size_t)run_start[k] * d.bytes, raw.data() + done, run_length[k]);
+            done += (size_t)run_length[k];
         }
     }
     return 1;
