@@ -29,11 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string objects = robust::Data("Data/Bmp/Objects");
     if (!started) {
         if (!robust::Start(false)) robust::Fail("the Windows directory");
-        // Two small object sets keep the restart quick; the default preset asks for 320 x 240.
+        // Two small object sets (16 and 24 pixels wide) keep the restart quick; the default preset
+        // asks for 320 x 240.
         std::filesystem::remove_all(objects, ignored);
         std::filesystem::create_directories(objects, ignored);
-        std::filesystem::copy_file(robust::Medium() + "/Data/Bmp/Objects/1.bmp", objects + "/0.bmp", ignored);
-        std::filesystem::copy_file(robust::Medium() + "/Data/Bmp/Objects/4.bmp", objects + "/1.bmp", ignored);
+        if (!robust::Write_Small_Object_Set(objects + "/0.bmp", 16, 200) ||
+            !robust::Write_Small_Object_Set(objects + "/1.bmp", 24, 90))
+            robust::Fail("writing the object sets");
         Set_Default_Plasma_Settings();
         Plasma_Settings.resolution = 0;
         if (!Save_Plasma_Settings_To_File(robust::Data("default.dat").c_str())) robust::Fail("writing the default preset");

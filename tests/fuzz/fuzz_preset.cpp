@@ -2,7 +2,8 @@
 // Input: the bytes of the file (the reader takes exactly one record; shorter files are refused).
 // The display depth is $QUILLORNE_FUZZ_BPP (8, 15, 16, 24 or 32; default 32): the fuzz script runs
 // one worker per depth. Two small object sets stand in for the medium's, so that the slides
-// carry objects without a long load.
+// carry objects without a long load (16 and 24 pixels wide, expanded into hue cycles at the
+// first load).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -34,8 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string objects = robust::Data("Data/Bmp/Objects");
         std::filesystem::remove_all(objects, ignored);
         std::filesystem::create_directories(objects, ignored);
-        std::filesystem::copy_file(robust::Medium() + "/Data/Bmp/Objects/1.bmp", objects + "/0.bmp", ignored);
-        std::filesystem::copy_file(robust::Medium() + "/Data/Bmp/Objects/4.bmp", objects + "/1.bmp", ignored);
+        if (!robust::Write_Small_Object_Set(objects + "/0.bmp", 16, 200) ||
+            !robust::Write_Small_Object_Set(objects + "/1.bmp", 24, 90))
+            robust::Fail("writing the object sets");
         if (!robust::Open_Display(64, 64, Fuzz_Depth())) robust::Fail("the display");
         if (!Load_All_Objects()) robust::Fail("loading the object sets");
         started = 1;

@@ -67,6 +67,42 @@ inline int Reinstall_Data_Folder() {
     return 1;
 }
 
+// Writes a single-frame object set of side x side pixels (24 bits, bottom-up): a ring of
+// colours on the black that the sets are keyed on, so that the loader expands it into a hue
+// cycle. Small sets keep each load and each object drawn cheap.
+inline int Write_Small_Object_Set(const std::string& path, int side, int shade) {
+    const int row_bytes = (side * 3 + 3) & ~3;
+    const uint32_t image = (uint32_t)(row_bytes * side), file_size = 54 + image;
+    uint8_t header[54] = {'B', 'M'};
+    auto put = [&header](int at, uint32_t v, int bytes) {
+        for (int k = 0; k < bytes; k++) header[at + k] = (uint8_t)(v >> (8 * k));
+    };
+    put(2, file_size, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, (uint32_t)side, 4);
+    put(22, (uint32_t)side, 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    put(34, image, 4);
+    FILE* file = fopen(path.c_str(), "wb");
+    if (!file) return 0;
+    int ok = fwrite(header, 1, sizeof header, file) == sizeof header;
+    std::string row((size_t)row_bytes, '\0');
+    const int centre = side / 2, outer = (side / 2) * (side / 2), inner = (side / 4) * (side / 4);
+    for (int y = 0; y < side && ok; y++) {
+        for (int x = 0; x < side; x++) {
+            int dx = x - centre, dy = y - centre, d = dx * dx + dy * dy;
+            int lit = d < outer && d >= inner;
+            row[(size_t)x * 3 + 0] = (char)(lit ? (x * 255 / side) : 0);
+            row[(size_t)x * 3 + 1] = (char)(lit ? (y * 255 / side) : 0);
+            row[(size_t)x * 3 + 2] = (char)(lit ? shade : 0);
+        }
+        ok = fwrite(row.data(), 1, row.size(), file) == row.size();
+    }
+    return fclose(file) == 0 && ok;
+}
+
 // Makes the Windows directory, copies the medium into it and sets the globals that the entry
 // point sets in a real run. log_to_file: the error log is the data folder's file (read back by
 // the sweep); otherwise there is no log and messages become recorded message boxes (the last
@@ -75,8 +111,11 @@ inline int Start(bool log_to_file) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (Dir().path.empty()) {
-        char pattern[] = "/tmp/quillorne-robust-XXXXXX";
-        const char* made = mkdtemp(pattern);
+        // Under $TMPDIR when set (the fuzz script puts it on a memory file system: every run
+        // writes, renames and searches files there), else /tmp.
+        const char* temp = getenv("TMPDIR");
+        std::string pattern = std::string(temp && *temp ? temp : "/tmp") + "/quillorne-robust-XXXXXX";
+        const char* made = mkdtemp(&pattern[0]);
         if (!made) return 0;
         Dir().path = made;
         setenv("QUILLORNE_WINDOWS_DIR", made, 1);
