@@ -100,7 +100,37 @@ static uint8_t Low_Byte_Of_Truncation(double value) {
     return (uint8_t)rest;
 }
 
+// The settings the tables of the primary plasma were built from. The three plasmas of a
+// multi-colour picture differ only in their phases: the second and third read the primary's
+// tables when they would be built from the same settings, so that a frame reads a third of the
+// table memory (which decides its speed once the tables have left the caches between frames).
+struct Table_Inputs {
+    int width, height, contrast, bpp;
+    double ripples, interference, complexity;
+};
+static Table_Inputs Primary_Inputs;
+
+static int Same_Inputs(const Table_Inputs& a, const Table_Inputs& b) {
+    return a.width == b.width && a.height == b.height && a.contrast == b.contrast && a.bpp == b.bpp &&
+           a.ripples == b.ripples && a.interference == b.interference && a.complexity == b.complexity;
+}
+
+static int Shares_Primary_Tables(const Plasma_State* plasma) {
+    return plasma != &Primary_Plasma && plasma->table_1 && plasma->table_1 == Primary_Plasma.table_1;
+}
+
 static void Release_Tables(Plasma_State* plasma) {
+    if (Shares_Primary_Tables(plasma)) {
+        plasma->table_1 = nullptr;
+        plasma->table_2 = nullptr;
+        return;
+    }
+    if (plasma == &Primary_Plasma) {
+        // Whoever reads these tables loses them with the primary.
+        Plasma_State* const others[2] = {&Second_Plasma, &Third_Plasma};
+        for (Plasma_State* other : others)
+            if (Shares_Primary_Tables(other)) Release_Tables(other);
+    }
     std::free(plasma->table_1);
     plasma->table_1 = nullptr;
     std::free(plasma->table_2);
@@ -136,6 +166,14 @@ int Setup_Plasma(Plasma_State* plasma) {
         plasma->phase[k] = (k & 1) ? -phase : phase;
     }
     plasma->contrast = contrast;
+
+    const Table_Inputs inputs = {width, height, contrast, Screen_Bpp, ripples, interference, complexity};
+    if (plasma != &Primary_Plasma && Primary_Plasma.table_1 && Primary_Plasma.table_2 &&
+        Same_Inputs(inputs, Primary_Inputs)) {
+        plasma->table_1 = Primary_Plasma.table_1;
+        plasma->table_2 = Primary_Plasma.table_2;
+        return 1;
+    }
 
     const size_t quarter = (size_t)width * (size_t)height;
     size_t bytes;
@@ -194,6 +232,7 @@ int Setup_Plasma(Plasma_State* plasma) {
         std::memcpy(t1 + i * stride, t1 + (2 * height - 1 - i) * stride, stride);
         std::memcpy(t2 + i * stride, t2 + (2 * height - 1 - i) * stride, stride);
     }
+    if (plasma == &Primary_Plasma) Primary_Inputs = inputs;
     return 1;
 }
 

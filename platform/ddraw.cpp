@@ -957,6 +957,74 @@ static void Convert_Area(const DD_Surface_State* primary, int left, int top, int
     }
 }
 
+// The picture in a streaming texture, copied (scaled in full screen) onto the cleared output.
+static int Present_Through_Texture(SDL_Renderer* renderer, const DD_Surface_State* primary, int left, int top,
+                                   int width, int height, int offset_x, int offset_y, int full) {
+    if (!Texture || Texture_Width != width || Texture_Height != height) {
+        if (Texture) SDL_DestroyTexture(Texture);
+        Texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        if (!Texture) {
+            Texture_Width = Texture_Height = 0;
+            return 0;
+        }
+        Texture_Width = width;
+        Texture_Height = height;
+    }
+    void* texels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(Texture, nullptr, &texels, &pitch) != 0) return 0;
+    Convert_Area(primary, left, top, width, height, (uint8_t*)texels, pitch);
+    SDL_UnlockTexture(Texture);
+
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderSetLogicalSize(renderer, 0, 0);
+    SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+    SDL_RenderSetViewport(renderer, nullptr);
+    SDL_RenderClear(renderer);
+    if (full) {
+        // Scaled into the whole window, keeping the mode's proportions (black bars around).
+        SDL_RenderSetLogicalSize(renderer, width, height);
+        SDL_RenderCopy(renderer, Texture, nullptr, nullptr);
+    } else {
+        SDL_Rect target = {offset_x, offset_y, width, height};
+        SDL_RenderCopy(renderer, Texture, nullptr, &target);
+    }
+    return 1;
+}
+
+// With SDL's software renderer the output is the window's own surface in memory. When the
+// picture is shown there unscaled and the surface holds 0x00RRGGBB pixels, the picture is
+// converted straight into it: two whole-frame copies and a fill fewer than through a texture,
+// which is most of what a frame costs a saver drawing into a window of a virtual X server.
+static int Present_Into_Window_Surface(SDL_Renderer* renderer, SDL_Window* window, const DD_Surface_State* primary,
+                                       int left, int top, int width, int height, int offset_x, int offset_y) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strcmp(info.name, "software") != 0) return 0;
+    // Full screen is drawn unscaled only when the window has the mode's size.
+    int output_width = 0, output_height = 0;
+    if (SDL_GetRendererOutputSize(renderer, &output_width, &output_height) != 0) return 0;
+    if (Full_Screen() && (output_width != width || output_height != height)) return 0;
+    // Whatever the renderer still holds is drawn first, so that nothing lands over the picture.
+    SDL_RenderFlush(renderer);
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface || surface->format->format != SDL_PIXELFORMAT_RGB888 || surface->w != output_width ||
+        surface->h != output_height)
+        return 0;
+    if (offset_x < 0 || offset_y < 0 || offset_x + width > surface->w || offset_y + height > surface->h) return 0;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return 0;
+    // Black around the picture (below a menu bar, or a window larger than the client area).
+    const SDL_Rect around[4] = {{0, 0, surface->w, offset_y},
+                                {0, offset_y + height, surface->w, surface->h - offset_y - height},
+                                {0, offset_y, offset_x, height},
+                                {offset_x + width, offset_y, surface->w - offset_x - width, height}};
+    uint8_t* origin = (uint8_t*)surface->pixels + (size_t)offset_y * surface->pitch + (size_t)offset_x * 4;
+    Convert_Area(primary, left, top, width, height, origin, surface->pitch);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    for (const SDL_Rect& r : around)
+        if (r.w > 0 && r.h > 0) SDL_FillRect(surface, &r, 0);
+    return 1;
+}
+
 static void Present_Primary(DD_Surface_State* primary) {
     SDL_Renderer* renderer = DDraw_Get_Renderer();
     if (!renderer) return;
@@ -979,34 +1047,8 @@ static void Present_Primary(DD_Surface_State* primary) {
         height = client.bottom - client.top;
         if (width <= 0 || height <= 0) return;
     }
-    if (!Texture || Texture_Width != width || Texture_Height != height) {
-        if (Texture) SDL_DestroyTexture(Texture);
-        Texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
-        if (!Texture) {
-            Texture_Width = Texture_Height = 0;
-            return;
-        }
-        Texture_Width = width;
-        Texture_Height = height;
-    }
-    void* texels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(Texture, nullptr, &texels, &pitch) != 0) return;
-    Convert_Area(primary, left, top, width, height, (uint8_t*)texels, pitch);
-    SDL_UnlockTexture(Texture);
-
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderSetLogicalSize(renderer, 0, 0);
-    SDL_RenderSetScale(renderer, 1.0f, 1.0f);
-    SDL_RenderSetViewport(renderer, nullptr);
-    SDL_RenderClear(renderer);
-    if (full) {
-        // Scaled into the whole window, keeping the mode's proportions (black bars around).
-        SDL_RenderSetLogicalSize(renderer, width, height);
-        SDL_RenderCopy(renderer, Texture, nullptr, nullptr);
-    } else {
-        SDL_Rect target = {offset_x, offset_y, width, height};
-        SDL_RenderCopy(renderer, Texture, nullptr, &target);
+    if (!Present_Into_Window_Surface(renderer, window, primary, left, top, width, height, offset_x, offset_y)) {
+        if (!Present_Through_Texture(renderer, primary, left, top, width, height, offset_x, offset_y, full)) return;
     }
     // The menus and dialogs are drawn unscaled over the picture.
     SDL_RenderSetLogicalSize(renderer, 0, 0);

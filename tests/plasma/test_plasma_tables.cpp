@@ -133,6 +133,57 @@ TEST_F(Plasma_Tables, ShutdownReleasesEveryTableAndKeepsThePhases) {
     EXPECT_EQ(Third_Plasma.phase[3], phase);
 }
 
+// The second and third plasmas read the primary's tables when they would be built from the same
+// settings; they never keep tables that the primary has released or that other settings made.
+TEST_F(Plasma_Tables, LaterPlasmasShareThePrimaryTablesOnlyWhileTheyAreTheSame) {
+    Plasma_Settings.plasma_width = 32;
+    Plasma_Settings.plasma_height = 16;
+    ASSERT_EQ(Setup_Plasma(&Primary_Plasma), 1);
+    const std::vector<uint8_t> primary = Tables(Primary_Plasma);
+    ASSERT_EQ(Setup_Plasma(&Second_Plasma), 1);
+    ASSERT_EQ(Setup_Plasma(&Third_Plasma), 1);
+    EXPECT_EQ(Second_Plasma.table_1, Primary_Plasma.table_1);
+    EXPECT_EQ(Third_Plasma.table_2, Primary_Plasma.table_2);
+
+    // Rebuilding the primary takes the shared tables from the others (nothing reads freed ones).
+    ASSERT_EQ(Setup_Plasma(&Primary_Plasma), 1);
+    EXPECT_EQ(Second_Plasma.table_1, nullptr);
+    EXPECT_EQ(Third_Plasma.table_2, nullptr);
+
+    // Built from other settings, a plasma has tables of its own, which the primary's rebuilds
+    // leave alone.
+    Plasma_Settings.ripples = 9.0f;
+    ASSERT_EQ(Setup_Plasma(&Second_Plasma), 1);
+    EXPECT_NE(Second_Plasma.table_1, Primary_Plasma.table_1);
+    const std::vector<uint8_t> second = Tables(Second_Plasma);
+    EXPECT_NE(second, primary);
+    EXPECT_EQ(Tables(Primary_Plasma), primary);
+    Plasma_Settings.ripples = 5.4f;
+    ASSERT_EQ(Setup_Plasma(&Primary_Plasma), 1);
+    EXPECT_EQ(Tables(Second_Plasma), second);
+    // Other sizes, depths or contrasts do not share either.
+    Plasma_Settings.contrast = 5;
+    ASSERT_EQ(Setup_Plasma(&Third_Plasma), 1);
+    EXPECT_NE(Third_Plasma.table_1, Primary_Plasma.table_1);
+    Shutdown_Plasma();  // every table once: the sanitizers see a double release
+    for (const Plasma_State* p : {&Primary_Plasma, &Second_Plasma, &Third_Plasma}) EXPECT_EQ(p->table_1, nullptr);
+}
+
+// A failed primary leaves no plasma reading its tables.
+TEST_F(Plasma_Tables, AFailedPrimaryTakesTheSharedTablesWithIt) {
+    ASSERT_EQ(Setup_Plasma(&Primary_Plasma), 1);
+    ASSERT_EQ(Setup_Plasma(&Second_Plasma), 1);
+    Plasma_Fail_Table = 2;
+    EXPECT_EQ(Setup_Plasma(&Primary_Plasma), 0);
+    EXPECT_EQ(Primary_Plasma.table_1, nullptr);
+    EXPECT_EQ(Second_Plasma.table_1, nullptr);
+    EXPECT_EQ(Second_Plasma.table_2, nullptr);
+    // The next plasma builds its own.
+    ASSERT_EQ(Setup_Plasma(&Third_Plasma), 1);
+    EXPECT_NE(Third_Plasma.table_1, nullptr);
+    Shutdown_Plasma();
+}
+
 // Preset files are outside input: a broken record still gives valid, bounded tables.
 TEST_F(Plasma_Tables, BrokenPresetValuesGiveBoundedTables) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
