@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <vector>
 
 #include "platform/ddraw_internal.h"
@@ -634,7 +637,17 @@ static DD_Rect Clip_Region(const DD_Surface_State* s) {
     return r;
 }
 
-static void Present_Primary(DD_Surface_State* primary);
+// Rows of 0x00RRGGBB pixels that also receive what a blit writes to the primary surface: the
+// window's own surface, at `origin` for the primary's pixel (left, top).
+struct Window_Rows {
+    uint8_t* origin;
+    int pitch, left, top;
+};
+
+// Shows the primary surface in its window. written: a blit has already put the whole picture
+// into the window's surface (Window_Rows_For).
+static void Present_Primary(DD_Surface_State* primary, int written = 0);
+static int Window_Rows_For(const DD_Surface_State* primary, const DD_Rect& written, Window_Rows* rows);
 
 // One row of a blit: destination columns x0..x1-1 of a rectangle that starts at dest_left, read
 // from a source row whose rectangle starts at source_left and is source_width wide.
@@ -691,10 +704,37 @@ static void Copy_Row_24(const Row_Copy& r) {
     }
 }
 
+// One row of 32-bit pixels into two places (the primary surface and the window's surface),
+// stored past the caches: neither is read again by this process before the next frame writes
+// it, so fetching their lines first (what plain stores do) would double the memory traffic.
+static void Copy_To_Both(uint32_t* first, uint32_t* second, const uint32_t* from, int count) {
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x < count && ((uintptr_t)(first + x) & 15); x++) first[x] = second[x] = from[x];
+    const int second_aligned = ((uintptr_t)(second + x) & 15) == 0;
+    for (; x + 4 <= count; x += 4) {
+        __m128i v = _mm_loadu_si128((const __m128i*)(from + x));
+        _mm_stream_si128((__m128i*)(first + x), v);
+        if (second_aligned) _mm_stream_si128((__m128i*)(second + x), v);
+        else _mm_storeu_si128((__m128i*)(second + x), v);
+    }
+#endif
+    for (; x < count; x++) first[x] = second[x] = from[x];
+}
+
+// Streamed stores are seen by others (the X server) in order once this has run.
+static void Stores_Done() {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
 // Copies (scaling, mirroring, keying) the source rectangle onto the destination rectangle,
-// writing only the destination pixels inside `visible`.
+// writing only the destination pixels inside `visible`; each row written also goes to `tee`
+// when there is one.
 static void Copy_Pixels(DD_Surface_State* dest, const DD_Rect& d, DD_Surface_State* source, const DD_Rect& s,
-                        const DD_Rect& visible, int mirror_lr, int mirror_ud, int keyed) {
+                        const DD_Rect& visible, int mirror_lr, int mirror_ud, int keyed,
+                        const Window_Rows* tee = nullptr) {
     int dw = d.right - d.left, dh = d.bottom - d.top;
     int sw = s.right - s.left, sh = s.bottom - s.top;
     int bytes = dest->bytes;
@@ -738,13 +778,23 @@ static void Copy_Pixels(DD_Surface_State* dest, const DD_Rect& d, DD_Surface_Sta
         uint8_t* dest_row = (uint8_t*)dest->pixels->pixels + (size_t)y * dest->pixels->pitch;
         Row_Copy copy_row = {dest_row, src_row, x0, x1, d.left, src_left, sw, stretched ? columns.data() : nullptr,
                              mirror_lr, keyed, mask, key};
+        uint8_t* tee_row =
+            tee ? tee->origin + (size_t)(y - tee->top) * tee->pitch + (size_t)(x0 - tee->left) * 4 : nullptr;
+        if (tee_row && bytes == 4 && !stretched && !mirror_lr && !keyed) {
+            Copy_To_Both((uint32_t*)dest_row + x0, (uint32_t*)tee_row,
+                         (const uint32_t*)src_row + (src_left - d.left) + x0, x1 - x0);
+            continue;
+        }
         switch (bytes) {
         case 1: Copy_Row<uint8_t>(copy_row); break;
         case 2: Copy_Row<uint16_t>(copy_row); break;
         case 4: Copy_Row<uint32_t>(copy_row); break;
         default: Copy_Row_24(copy_row); break;
         }
+        // Straight from the row just written, while it is still in the first-level cache.
+        if (tee_row) std::memcpy(tee_row, dest_row + (size_t)x0 * 4, (size_t)(x1 - x0) * 4);
     }
+    if (tee) Stores_Done();
 }
 
 template <typename Pixel>
@@ -793,9 +843,13 @@ DD_Result DDraw_Blt(Surface dest, const DD_Rect* dest_rect, Surface source, cons
     if (!Rect_Inside(s, source->width, source->height)) return DDERR_INVALIDRECT;
     int keyed = (flags & DDBLT_KEYSRC) && source->has_key;
     uint32_t effects = (flags & DDBLT_DDFX) ? fx->fx : 0;
+    DD_Rect written = {std::max(d.left, visible.left), std::max(d.top, visible.top), std::min(d.right, visible.right),
+                       std::min(d.bottom, visible.bottom)};
+    Window_Rows tee;
+    int teed = dest->primary && Window_Rows_For(dest, written, &tee);
     Copy_Pixels(dest, d, source, s, visible, (effects & DDBLTFX_MIRRORLEFTRIGHT) != 0,
-                (effects & DDBLTFX_MIRRORUPDOWN) != 0, keyed);
-    if (dest->primary) Present_Primary(dest);
+                (effects & DDBLTFX_MIRRORUPDOWN) != 0, keyed, teed ? &tee : nullptr);
+    if (dest->primary) Present_Primary(dest, teed);
     return DD_OK;
 }
 
@@ -812,8 +866,11 @@ DD_Result DDraw_Blt_Fast(Surface dest, int x, int y, Surface source, const DD_Re
     DD_Rect d = {x, y, x + (s.right - s.left), y + (s.bottom - s.top)};
     if (!Rect_Inside(d, dest->width, dest->height)) return DDERR_INVALIDRECT;
     DD_Rect all = {0, 0, dest->width, dest->height};
-    Copy_Pixels(dest, d, source, s, all, 0, 0, (flags & DDBLTFAST_SRCCOLORKEY) && source->has_key);
-    if (dest->primary) Present_Primary(dest);
+    Window_Rows tee;
+    int teed = dest->primary && Window_Rows_For(dest, d, &tee);
+    Copy_Pixels(dest, d, source, s, all, 0, 0, (flags & DDBLTFAST_SRCCOLORKEY) && source->has_key,
+                teed ? &tee : nullptr);
+    if (dest->primary) Present_Primary(dest, teed);
     return DD_OK;
 }
 
@@ -992,63 +1049,103 @@ static int Present_Through_Texture(SDL_Renderer* renderer, const DD_Surface_Stat
     return 1;
 }
 
-// With SDL's software renderer the output is the window's own surface in memory. When the
-// picture is shown there unscaled and the surface holds 0x00RRGGBB pixels, the picture is
-// converted straight into it: two whole-frame copies and a fill fewer than through a texture,
-// which is most of what a frame costs a saver drawing into a window of a virtual X server.
-static int Present_Into_Window_Surface(SDL_Renderer* renderer, SDL_Window* window, const DD_Surface_State* primary,
-                                       int left, int top, int width, int height, int offset_x, int offset_y) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strcmp(info.name, "software") != 0) return 0;
-    // Full screen is drawn unscaled only when the window has the mode's size.
-    int output_width = 0, output_height = 0;
-    if (SDL_GetRendererOutputSize(renderer, &output_width, &output_height) != 0) return 0;
-    if (Full_Screen() && (output_width != width || output_height != height)) return 0;
-    // Whatever the renderer still holds is drawn first, so that nothing lands over the picture.
-    SDL_RenderFlush(renderer);
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (!surface || surface->format->format != SDL_PIXELFORMAT_RGB888 || surface->w != output_width ||
-        surface->h != output_height)
-        return 0;
-    if (offset_x < 0 || offset_y < 0 || offset_x + width > surface->w || offset_y + height > surface->h) return 0;
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return 0;
-    // Black around the picture (below a menu bar, or a window larger than the client area).
-    const SDL_Rect around[4] = {{0, 0, surface->w, offset_y},
-                                {0, offset_y + height, surface->w, surface->h - offset_y - height},
-                                {0, offset_y, offset_x, height},
-                                {offset_x + width, offset_y, surface->w - offset_x - width, height}};
-    uint8_t* origin = (uint8_t*)surface->pixels + (size_t)offset_y * surface->pitch + (size_t)offset_x * 4;
-    Convert_Area(primary, left, top, width, height, origin, surface->pitch);
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    for (const SDL_Rect& r : around)
-        if (r.w > 0 && r.h > 0) SDL_FillRect(surface, &r, 0);
-    return 1;
-}
+// Where the primary surface is shown: the rectangle of it (left, top, width, height) and where
+// that starts in the window's output.
+struct Presentation {
+    SDL_Renderer* renderer;
+    SDL_Window* window;
+    int full, left, top, width, height, offset_x, offset_y;
+};
 
-static void Present_Primary(DD_Surface_State* primary) {
-    SDL_Renderer* renderer = DDraw_Get_Renderer();
-    if (!renderer) return;
-    SDL_Window* window = Win_Sdl_Window(Cooperative_Window);
-    int full = Full_Screen();
-    int left = 0, top = 0, width = primary->width, height = primary->height;
-    int offset_x = 0, offset_y = 0;
-    if (!full) {
+// 0 when there is nothing to show (no renderer, an empty client area).
+static int Plan_Presentation(const DD_Surface_State* primary, Presentation* p) {
+    p->renderer = DDraw_Get_Renderer();
+    if (!p->renderer) return 0;
+    p->window = Win_Sdl_Window(Cooperative_Window);
+    p->full = Full_Screen();
+    p->left = 0;
+    p->top = 0;
+    p->width = primary->width;
+    p->height = primary->height;
+    p->offset_x = 0;
+    p->offset_y = 0;
+    if (!p->full) {
         Win_Rect client;
-        if (!Win_Get_Client_Rect(Cooperative_Window, &client)) return;
+        if (!Win_Get_Client_Rect(Cooperative_Window, &client)) return 0;
         int x = 0, y = 0;
         Win_Client_To_Screen(Cooperative_Window, &x, &y);
         int wx = 0, wy = 0;
-        SDL_GetWindowPosition(window, &wx, &wy);
-        left = x;
-        top = y;
-        offset_x = x - wx;  // where the client area starts inside the SDL window (below a menu bar)
-        offset_y = y - wy;
-        width = client.right - client.left;
-        height = client.bottom - client.top;
-        if (width <= 0 || height <= 0) return;
+        SDL_GetWindowPosition(p->window, &wx, &wy);
+        p->left = x;
+        p->top = y;
+        p->offset_x = x - wx;  // where the client area starts inside the SDL window (below a menu bar)
+        p->offset_y = y - wy;
+        p->width = client.right - client.left;
+        p->height = client.bottom - client.top;
+        if (p->width <= 0 || p->height <= 0) return 0;
     }
-    if (!Present_Into_Window_Surface(renderer, window, primary, left, top, width, height, offset_x, offset_y)) {
-        if (!Present_Through_Texture(renderer, primary, left, top, width, height, offset_x, offset_y, full)) return;
+    return 1;
+}
+
+// With SDL's software renderer the output is the window's own surface in memory. When the
+// picture is shown there unscaled and the surface holds 0x00RRGGBB pixels without locking, the
+// picture goes straight into it: two whole-frame copies and a fill fewer than through a
+// texture, which is most of what a frame costs a saver drawing into a window of a virtual X
+// server. Returns that surface, or null for the texture.
+static SDL_Surface* Direct_Surface(const Presentation& p) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(p.renderer, &info) != 0 || std::strcmp(info.name, "software") != 0) return nullptr;
+    // Full screen is drawn unscaled only when the window has the mode's size.
+    int output_width = 0, output_height = 0;
+    if (SDL_GetRendererOutputSize(p.renderer, &output_width, &output_height) != 0) return nullptr;
+    if (p.full && (output_width != p.width || output_height != p.height)) return nullptr;
+    // Whatever the renderer still holds is drawn first, so that nothing lands over the picture.
+    SDL_RenderFlush(p.renderer);
+    SDL_Surface* surface = SDL_GetWindowSurface(p.window);
+    if (!surface || surface->format->format != SDL_PIXELFORMAT_RGB888 || SDL_MUSTLOCK(surface) ||
+        surface->w != output_width || surface->h != output_height)
+        return nullptr;
+    if (p.offset_x < 0 || p.offset_y < 0 || p.offset_x + p.width > surface->w || p.offset_y + p.height > surface->h)
+        return nullptr;
+    return surface;
+}
+
+static uint8_t* Direct_Origin(SDL_Surface* surface, const Presentation& p) {
+    return (uint8_t*)surface->pixels + (size_t)p.offset_y * surface->pitch + (size_t)p.offset_x * 4;
+}
+
+// A blit that writes exactly the primary's shown rectangle, 0x00RRGGBB pixels, can write the
+// window's surface in the same pass (see Copy_Pixels).
+static int Window_Rows_For(const DD_Surface_State* primary, const DD_Rect& written, Window_Rows* rows) {
+    if (primary->storage_bpp != 32 || primary->bytes != 4) return 0;
+    Presentation p;
+    if (!Plan_Presentation(primary, &p)) return 0;
+    if (written.left != p.left || written.top != p.top || written.right != p.left + p.width ||
+        written.bottom != p.top + p.height)
+        return 0;
+    SDL_Surface* surface = Direct_Surface(p);
+    if (!surface) return 0;
+    *rows = {Direct_Origin(surface, p), surface->pitch, p.left, p.top};
+    return 1;
+}
+
+static void Present_Primary(DD_Surface_State* primary, int written) {
+    Presentation p;
+    if (!Plan_Presentation(primary, &p)) return;
+    SDL_Renderer* renderer = p.renderer;
+    SDL_Surface* surface = Direct_Surface(p);
+    if (surface) {
+        if (!written) Convert_Area(primary, p.left, p.top, p.width, p.height, Direct_Origin(surface, p), surface->pitch);
+        // Black around the picture (below a menu bar, or a window larger than the client area).
+        const SDL_Rect around[4] = {{0, 0, surface->w, p.offset_y},
+                                    {0, p.offset_y + p.height, surface->w, surface->h - p.offset_y - p.height},
+                                    {0, p.offset_y, p.offset_x, p.height},
+                                    {p.offset_x + p.width, p.offset_y, surface->w - p.offset_x - p.width, p.height}};
+        for (const SDL_Rect& r : around)
+            if (r.w > 0 && r.h > 0) SDL_FillRect(surface, &r, 0);
+    } else if (!Present_Through_Texture(renderer, primary, p.left, p.top, p.width, p.height, p.offset_x, p.offset_y,
+                                        p.full)) {
+        return;
     }
     // The menus and dialogs are drawn unscaled over the picture.
     SDL_RenderSetLogicalSize(renderer, 0, 0);

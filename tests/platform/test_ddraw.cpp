@@ -364,3 +364,67 @@ TEST_F(Present_Fixture, TheWindowedClipperKeepsBlitsInsideTheClientArea) {
     EXPECT_EQ(0x00FF00u, Shown(50, 40));
     DDraw_Release_Surface(primary);
 }
+
+// Whole-picture blits to the primary write the window's surface in the same pass; other blits
+// are converted at the presentation. Either way the window shows exactly the primary's pixels.
+TEST_F(Present_Fixture, TheWindowShowsWhatEveryKindOfBlitWroteToThePrimary) {
+    auto pattern = [](int x, int y, int seed) { return ((uint32_t)(x * 2654435761u) ^ (uint32_t)(y * 40503u + seed)) & 0xFFFFFF; };
+    auto fill = [&](Surface s, int w, int h, int seed) {
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) Set(s, x, y, pattern(x, y, seed));
+    };
+    const int probes[][2] = {{0, 0}, {1, 0}, {2, 1}, {3, 5}, {50, 40}, {98, 78}, {99, 79}, {37, 3}, {64, 64}};
+    // Windowed: the client area of a window, through the clipper.
+    Open_Window(WIN_KIND_OVERLAPPED, 100, 80);
+    ASSERT_EQ(DD_OK, DDraw_Set_Cooperative_Level(display, window, DDSCL_NORMAL));
+    Surface primary = Primary();
+    ASSERT_EQ(32, DDraw_Surface_Pixels(primary)->format->BitsPerPixel);
+    DD_Clipper clipper = nullptr;
+    ASSERT_EQ(DD_OK, DDraw_Create_Clipper(display, 0, &clipper));
+    ASSERT_EQ(DD_OK, DDraw_Clipper_Set_Window(clipper, 0, window));
+    ASSERT_EQ(DD_OK, DDraw_Set_Clipper(primary, clipper));
+    DDraw_Release_Clipper(clipper);
+    int left = 0, top = 0;
+    Win_Client_To_Screen(window, &left, &top);
+    Surface frame = Offscreen(100, 80);
+    DD_Blt_Fx mirror = {};
+    mirror.size = sizeof mirror;
+    mirror.fx = DDBLTFX_MIRRORLEFTRIGHT;
+    struct Case {
+        const char* what;
+        DD_Rect dest;  // relative to the client area
+        int mirrored;
+    } cases[] = {
+        {"the whole client area", {0, 0, 100, 80}, 0},
+        {"the whole client area mirrored", {0, 0, 100, 80}, 1},
+        {"the left half", {0, 0, 50, 80}, 0},
+        {"past the client area", {-10, -5, 90, 75}, 0},
+    };
+    int seed = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fill(frame, 100, 80, ++seed);
+        DD_Rect dest = {left + c.dest.left, top + c.dest.top, left + c.dest.right, top + c.dest.bottom};
+        DD_Rect source = {0, 0, c.dest.right - c.dest.left, c.dest.bottom - c.dest.top};
+        ASSERT_EQ(DD_OK, DDraw_Blt(primary, &dest, frame, &source, c.mirrored ? DDBLT_DDFX : 0, c.mirrored ? &mirror : nullptr));
+        for (const auto& p : probes)
+            EXPECT_EQ(Raw(primary, left + p[0], top + p[1]), Shown(p[0], p[1])) << p[0] << "," << p[1];
+    }
+    DDraw_Release_Surface(frame);
+    DDraw_Release_Surface(primary);
+}
+
+TEST_F(Present_Fixture, AWholeFrameOnTheFullScreenPrimaryIsShownAsItIs) {
+    // A mode of the desktop's size: the picture is shown unscaled.
+    const int w = DDraw_Desktop_Width(), h = DDraw_Desktop_Height();
+    Open_Window(WIN_KIND_POPUP, w, h);
+    Full_Screen(w, h, 32, window);
+    Surface primary = Primary(), frame = Offscreen(w, h);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) Set(frame, x, y, ((uint32_t)x * 0x10305u + (uint32_t)y * 0x70100u) & 0xFFFFFF);
+    ASSERT_EQ(DD_OK, DDraw_Blt_Fast(primary, 0, 0, frame, nullptr, 0));
+    for (int y = 0; y < h; y += 7)
+        for (int x = y % 5; x < w; x += 13) ASSERT_EQ(Raw(frame, x, y), Shown(x, y)) << x << "," << y;
+    DDraw_Release_Surface(frame);
+    DDraw_Release_Surface(primary);
+}
