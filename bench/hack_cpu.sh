@@ -3,10 +3,13 @@
 # in one run: each draws on the root window of a fresh 1024 x 768 virtual X server for the same
 # number of seconds, and the CPU time of the hack plus that of the X server is counted.
 # Quillorne runs with its default settings (vsync on); interference with its defaults.
-# Usage: bench/hack_cpu.sh [BUILD_DIR] [SECONDS]
+# The two take turns for ROUNDS rounds (the machine's load drifts; a turn each keeps the
+# comparison fair) and the medians of the totals are printed last.
+# Usage: bench/hack_cpu.sh [BUILD_DIR] [SECONDS] [ROUNDS]
 set -euo pipefail
 build="$(cd "${1:-$(dirname "$0")/../build}" && pwd)"
 seconds="${2:-20}"
+rounds="${3:-3}"
 quillorne="$build/quillorne"
 interference=/usr/libexec/xscreensaver/interference
 [ -x "$quillorne" ] || { echo "no $quillorne: build first" >&2; exit 1; }
@@ -52,12 +55,24 @@ measure() {
   kill "$xvfb"; wait "$xvfb" 2>/dev/null || true; xvfb=""
   awk -v n="$name" -v h=$((h1 - h0)) -v x=$((x1 - x0)) -v t="$ticks" -v s="$seconds" \
     'BEGIN { printf "%-13s hack %6.2f s  X server %6.2f s  total %6.2f s  (%5.1f%% of one core over %d s)\n", n, h/t, x/t, (h+x)/t, 100*(h+x)/t/s, s }'
+  echo "$((h1 - h0 + x1 - x0))" >>"$work/$name.totals"
+}
+
+# The median of the totals of NAME, as seconds and as a share of one core.
+median() {
+  sort -n "$work/$1.totals" | awk -v n="$1" -v t="$ticks" -v s="$seconds" \
+    '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+                          printf "%-13s median total %6.2f s  (%5.1f%% of one core)\n", n, m/t, 100*m/t/s }'
 }
 
 export QUILLORNE_WINDOWS_DIR="$work/windows"
 export QUILLORNE_RUNTIME_DIR="$work"
 export QUILLORNE_DATA_DIR="$build/medium/Quillorne"
 unset SDL_VIDEODRIVER
-echo "1024 x 768 root window of Xvfb, $seconds s each, CPU time of the hack and of the X server:"
-measure quillorne "$quillorne" --root
-[ -n "${QUILLORNE_ONLY:-}" ] || measure interference "$interference" --root
+echo "1024 x 768 root window of Xvfb, $seconds s each, $rounds rounds, CPU time of the hack and of the X server:"
+for ((round = 1; round <= rounds; round++)); do
+  measure quillorne "$quillorne" --root
+  [ -n "${QUILLORNE_ONLY:-}" ] || measure interference "$interference" --root
+done
+median quillorne
+[ -n "${QUILLORNE_ONLY:-}" ] || median interference

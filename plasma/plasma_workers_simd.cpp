@@ -56,24 +56,6 @@ static void Plain_Tail(int bytes, uint8_t* row_pixels, int columns, int row_inde
     }
 }
 
-// Each row of a frame reads a short run of every table at four places, in rows of the tables
-// twice the plasma's width apart: a pattern the processor's own prefetching does not follow.
-// When the tables have left the caches between two frames, every row would wait on memory;
-// asking for a later row's runs while this row is drawn hides that wait.
-static const int PREFETCH_ROWS_AHEAD = 2;
-
-static inline void Prefetch_Row(const Plasma_State* const states[3], const Plasma_Anchors anchors[3],
-                                int plasmas, int index, int run) {
-    for (int s = 0; s < plasmas; s++) {
-        const uint8_t* starts[4] = {states[s]->table_1 + anchors[s].o2 + index,
-                                    states[s]->table_2 + anchors[s].o1 + index,
-                                    states[s]->table_2 + anchors[s].o3 + index,
-                                    states[s]->table_2 + anchors[s].o4 + index};
-        for (const uint8_t* start : starts)
-            for (int b = 0; b < run + 63; b += 64) _mm_prefetch((const char*)(start + b), _MM_HINT_T0);
-    }
-}
-
 // Constants of the colour mix in vector form.
 struct Vector_Mix {
     __m128i colour8[3];   // blue, green, red in every byte (24/32 bits)
@@ -495,8 +477,6 @@ PLASMA_AVX2 static void Avx2_Rows_32_Pairs(uint8_t* pixels, int pitch, int colum
     for (int i = 0; i < rows; i++) {
         uint8_t* out = pixels + (ptrdiff_t)i * pitch;
         const int base = i * stride;
-        if (i + PREFETCH_ROWS_AHEAD < rows)
-            Prefetch_Row(states, anchors, multi ? 3 : 1, base + PREFETCH_ROWS_AHEAD * stride, 16 * blocks);
         for (int block = 0; block < blocks; block++) {
             const int sample = 16 * block;
             __m256i ch[3];
