@@ -172,6 +172,8 @@ int Setup_Plasma(Plasma_State* plasma) {
         Same_Inputs(inputs, Primary_Inputs)) {
         plasma->table_1 = Primary_Plasma.table_1;
         plasma->table_2 = Primary_Plasma.table_2;
+        // The palette is chosen again, as for tables of its own.
+        if (Screen_Bpp == 8) Choose_Plasma_Palette();
         return 1;
     }
 
