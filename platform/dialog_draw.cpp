@@ -333,10 +333,9 @@ static void Draw_One(Dialog_State* d, int depth, int top) {
         ImVec2 origin(pos.x, pos.y + title);
         for (size_t i = 0; i < d->controls.size(); i++) Draw_Control(d, (int)i, origin, top);
         if (top) {
-            // Without a mouse ImGui reports its position as -FLT_MAX, which fits no int.
-            int valid = ImGui::IsMousePosValid(&io.MousePos);
-            int mx = valid ? (int)(io.MousePos.x - origin.x) : -1, my = valid ? (int)(io.MousePos.y - origin.y) : -1;
-            int inside = valid && mx >= 0 && my >= 0 && mx < d->width && my < d->height &&
+            int mx = -1, my = -1;
+            int inside = Dialog_Mouse_In_Box(io.MousePos.x, io.MousePos.y, origin.x, origin.y, d->width, d->height,
+                                             &mx, &my) &&
                          ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
             if (inside && (io.MouseDelta.x != 0.0f || io.MouseDelta.y != 0.0f))
                 Queue_Point(d, DLG_ACTION_MOUSE_MOVE, mx, my);
@@ -348,6 +347,17 @@ static void Draw_One(Dialog_State* d, int depth, int top) {
     ImGui::End();
     if (!top) ImGui::EndDisabled();
     ImGui::PopStyleVar(2);
+}
+
+int Dialog_Mouse_In_Box(float mouse_x, float mouse_y, float origin_x, float origin_y, int width, int height, int* x,
+                        int* y) {
+    // Compared as floats before any conversion: without a mouse ImGui reports the position as
+    // -FLT_MAX, which fits no int (and a NaN fails every comparison).
+    float dx = mouse_x - origin_x, dy = mouse_y - origin_y;
+    if (!(dx >= 0.0f && dy >= 0.0f && dx < (float)width && dy < (float)height)) return 0;
+    *x = (int)dx;
+    *y = (int)dy;
+    return 1;
 }
 
 void Dialog_Draw() {

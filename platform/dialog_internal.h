@@ -78,6 +78,10 @@ int Dialog_Takes_Focus(const Dialog_Control_State* control);
 // Drawn by the UI layer inside its frame (platform/dialog_draw.cpp).
 int Dialog_Showing();
 void Dialog_Draw();
+// 1 with the point (x, y) inside a dialog's box of width x height at origin when the mouse is at
+// (mouse_x, mouse_y) there; 0 for a point outside and for no mouse at all.
+int Dialog_Mouse_In_Box(float mouse_x, float mouse_y, float origin_x, float origin_y, int width, int height, int* x,
+                        int* y);
 // Base units of the dialog font in pixels (measured once from the UI font).
 void Ui_Dialog_Base_Units(int* x, int* y);
 // A texture of the pixels that lives until the current layer frame has been rendered.

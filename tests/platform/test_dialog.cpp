@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "platform/dialog.h"
+#include "platform/dialog_internal.h"
 #include "platform/script.h"
 
 namespace {
@@ -296,3 +298,24 @@ TEST(Dialog_Units, FollowTheFontsBaseUnits) {
 }
 
 }  // namespace
+
+// Mouse points reach a dialog only when they are real and inside its box: with no mouse on the
+// display the position is -FLT_MAX, which was once converted to int as it stood.
+TEST(Dialog_Mouse, OnlyARealPointInsideTheBoxCounts) {
+    const float none = -std::numeric_limits<float>::max();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float mx, my;
+        int inside, x, y;
+    } cases[] = {
+        {110.0f, 220.0f, 1, 10, 20},  {100.0f, 200.0f, 1, 0, 0},    {199.9f, 249.9f, 1, 99, 49},
+        {200.0f, 220.0f, 0, -1, -1},  {110.0f, 250.0f, 0, -1, -1},  {99.5f, 220.0f, 0, -1, -1},
+        {none, none, 0, -1, -1},      {nan, 220.0f, 0, -1, -1},     {std::numeric_limits<float>::infinity(), 220.0f, 0, -1, -1},
+    };
+    for (const Case& c : cases) {
+        int x = -1, y = -1;
+        EXPECT_EQ(Dialog_Mouse_In_Box(c.mx, c.my, 100.0f, 200.0f, 100, 50, &x, &y), c.inside) << c.mx << "," << c.my;
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(y, c.y);
+    }
+}
