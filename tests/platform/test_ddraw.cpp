@@ -290,6 +290,18 @@ struct Present_Fixture : DDraw_Fixture {
         ASSERT_NE(nullptr, window);
         Win_Show_Window(window, 1);
     }
+    // A window of w x h in normal (windowed) co-operation and the primary, clipped to the window.
+    Surface Windowed_Primary(int w, int h) {
+        Open_Window(WIN_KIND_OVERLAPPED, w, h);
+        EXPECT_EQ(DD_OK, DDraw_Set_Cooperative_Level(display, window, DDSCL_NORMAL));
+        Surface primary = Primary();
+        DD_Clipper clipper = nullptr;
+        EXPECT_EQ(DD_OK, DDraw_Create_Clipper(display, 0, &clipper));
+        EXPECT_EQ(DD_OK, DDraw_Clipper_Set_Window(clipper, 0, window));
+        EXPECT_EQ(DD_OK, DDraw_Set_Clipper(primary, clipper));
+        DDraw_Release_Clipper(clipper);
+        return primary;
+    }
     void TearDown() override {
         DDraw_Fixture::TearDown();
         if (window) Win_Destroy_Window(window);
@@ -343,14 +355,7 @@ TEST_F(Present_Fixture, SixteenBitWhiteIsShownAsFullWhite) {
 }
 
 TEST_F(Present_Fixture, TheWindowedClipperKeepsBlitsInsideTheClientArea) {
-    Open_Window(WIN_KIND_OVERLAPPED, 100, 80);
-    ASSERT_EQ(DD_OK, DDraw_Set_Cooperative_Level(display, window, DDSCL_NORMAL));
-    Surface primary = Primary();
-    DD_Clipper clipper = nullptr;
-    ASSERT_EQ(DD_OK, DDraw_Create_Clipper(display, 0, &clipper));
-    ASSERT_EQ(DD_OK, DDraw_Clipper_Set_Window(clipper, 0, window));
-    ASSERT_EQ(DD_OK, DDraw_Set_Clipper(primary, clipper));
-    DDraw_Release_Clipper(clipper);
+    Surface primary = Windowed_Primary(100, 80);
     int x = 0, y = 0;
     Win_Client_To_Screen(window, &x, &y);
     DD_Blt_Fx fx = {};
@@ -375,15 +380,8 @@ TEST_F(Present_Fixture, TheWindowShowsWhatEveryKindOfBlitWroteToThePrimary) {
     };
     const int probes[][2] = {{0, 0}, {1, 0}, {2, 1}, {3, 5}, {50, 40}, {98, 78}, {99, 79}, {37, 3}, {64, 64}};
     // Windowed: the client area of a window, through the clipper.
-    Open_Window(WIN_KIND_OVERLAPPED, 100, 80);
-    ASSERT_EQ(DD_OK, DDraw_Set_Cooperative_Level(display, window, DDSCL_NORMAL));
-    Surface primary = Primary();
+    Surface primary = Windowed_Primary(100, 80);
     ASSERT_EQ(32, DDraw_Surface_Pixels(primary)->format->BitsPerPixel);
-    DD_Clipper clipper = nullptr;
-    ASSERT_EQ(DD_OK, DDraw_Create_Clipper(display, 0, &clipper));
-    ASSERT_EQ(DD_OK, DDraw_Clipper_Set_Window(clipper, 0, window));
-    ASSERT_EQ(DD_OK, DDraw_Set_Clipper(primary, clipper));
-    DDraw_Release_Clipper(clipper);
     int left = 0, top = 0;
     Win_Client_To_Screen(window, &left, &top);
     Surface frame = Offscreen(100, 80);
