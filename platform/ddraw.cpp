@@ -637,16 +637,27 @@ static DD_Rect Clip_Region(const DD_Surface_State* s) {
     return r;
 }
 
+// Where the primary surface is shown: the rectangle of it (left, top, width, height) and where
+// that starts in the window's output.
+struct Presentation {
+    SDL_Renderer* renderer;
+    SDL_Window* window;
+    int full, left, top, width, height, offset_x, offset_y;
+};
+
 // Rows of 0x00RRGGBB pixels that also receive what a blit writes to the primary surface: the
-// window's own surface, at `origin` for the primary's pixel (left, top).
+// window's own surface, at `origin` for the primary's pixel (left, top), for the presentation
+// `plan`.
 struct Window_Rows {
     uint8_t* origin;
     int pitch, left, top;
+    Presentation plan;
+    SDL_Surface* surface;
 };
 
 // Shows the primary surface in its window. written: a blit has already put the whole picture
-// into the window's surface (Window_Rows_For).
-static void Present_Primary(DD_Surface_State* primary, int written = 0);
+// into the window's surface through these rows (Window_Rows_For).
+static void Present_Primary(DD_Surface_State* primary, const Window_Rows* written = nullptr);
 static int Window_Rows_For(const DD_Surface_State* primary, const DD_Rect& written, Window_Rows* rows);
 
 // One row of a blit: destination columns x0..x1-1 of a rectangle that starts at dest_left, read
@@ -849,7 +860,7 @@ DD_Result DDraw_Blt(Surface dest, const DD_Rect* dest_rect, Surface source, cons
     int teed = dest->primary && Window_Rows_For(dest, written, &tee);
     Copy_Pixels(dest, d, source, s, visible, (effects & DDBLTFX_MIRRORLEFTRIGHT) != 0,
                 (effects & DDBLTFX_MIRRORUPDOWN) != 0, keyed, teed ? &tee : nullptr);
-    if (dest->primary) Present_Primary(dest, teed);
+    if (dest->primary) Present_Primary(dest, teed ? &tee : nullptr);
     return DD_OK;
 }
 
@@ -870,7 +881,7 @@ DD_Result DDraw_Blt_Fast(Surface dest, int x, int y, Surface source, const DD_Re
     int teed = dest->primary && Window_Rows_For(dest, d, &tee);
     Copy_Pixels(dest, d, source, s, all, 0, 0, (flags & DDBLTFAST_SRCCOLORKEY) && source->has_key,
                 teed ? &tee : nullptr);
-    if (dest->primary) Present_Primary(dest, teed);
+    if (dest->primary) Present_Primary(dest, teed ? &tee : nullptr);
     return DD_OK;
 }
 
@@ -1049,14 +1060,6 @@ static int Present_Through_Texture(SDL_Renderer* renderer, const DD_Surface_Stat
     return 1;
 }
 
-// Where the primary surface is shown: the rectangle of it (left, top, width, height) and where
-// that starts in the window's output.
-struct Presentation {
-    SDL_Renderer* renderer;
-    SDL_Window* window;
-    int full, left, top, width, height, offset_x, offset_y;
-};
-
 // 0 when there is nothing to show (no renderer, an empty client area).
 static int Plan_Presentation(const DD_Surface_State* primary, Presentation* p) {
     p->renderer = DDraw_Get_Renderer();
@@ -1125,15 +1128,21 @@ static int Window_Rows_For(const DD_Surface_State* primary, const DD_Rect& writt
         return 0;
     SDL_Surface* surface = Direct_Surface(p);
     if (!surface) return 0;
-    *rows = {Direct_Origin(surface, p), surface->pitch, p.left, p.top};
+    *rows = {Direct_Origin(surface, p), surface->pitch, p.left, p.top, p, surface};
     return 1;
 }
 
-static void Present_Primary(DD_Surface_State* primary, int written) {
+static void Present_Primary(DD_Surface_State* primary, const Window_Rows* written) {
     Presentation p;
-    if (!Plan_Presentation(primary, &p)) return;
+    SDL_Surface* surface = nullptr;
+    if (written) {
+        p = written->plan;
+        surface = written->surface;
+    } else {
+        if (!Plan_Presentation(primary, &p)) return;
+        surface = Direct_Surface(p);
+    }
     SDL_Renderer* renderer = p.renderer;
-    SDL_Surface* surface = Direct_Surface(p);
     if (surface) {
         if (!written) Convert_Area(primary, p.left, p.top, p.width, p.height, Direct_Origin(surface, p), surface->pitch);
         // Black around the picture (below a menu bar, or a window larger than the client area).
