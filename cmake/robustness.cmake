@@ -42,8 +42,12 @@ if(QUILLORNE_TESTS)
     set(ROBUSTNESS_SWEEP_STRIDE 120)
   endif()
   add_test(NAME robustness_fault_sweep COMMAND quillorne-fault-sweep --stride ${ROBUSTNESS_SWEEP_STRIDE})
+  # The same session with its full screen at 8 bits (the palette calls), the first call of
+  # every hook.
+  add_test(NAME robustness_fault_sweep_8bit COMMAND quillorne-fault-sweep --depth 8 --stride 100000)
   add_test(NAME robustness_fault_sweep_file_check COMMAND quillorne-fault-sweep --self-check)
-  set_tests_properties(robustness_soak_short robustness_fault_sweep robustness_fault_sweep_file_check PROPERTIES
+  set_tests_properties(robustness_soak_short robustness_fault_sweep robustness_fault_sweep_8bit
+                       robustness_fault_sweep_file_check PROPERTIES
                        LABELS robustness TIMEOUT 600
                        ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endif()

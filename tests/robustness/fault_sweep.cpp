@@ -2,9 +2,10 @@
 // the command interface, presets opened and saved, objects compacted and expanded, a journey
 // with transitions, window to full screen and back, shut down) is run once cleanly to count the
 // calls of every fault hook, then once more for each counted call with that one call failing.
-//   quillorne-fault-sweep [--stride N] [--jobs N] [--only HOOK] [--verbose]
+//   quillorne-fault-sweep [--stride N] [--jobs N] [--only HOOK] [--depth BPP] [--verbose]
 // --stride N fails every Nth call only (the test command's short sweep); --jobs runs that many
-// sessions at once. Each session runs in a child process of its own, so a crash or a hang (more
+// sessions at once; --depth (32, 24, 16 or 8; default 32) is the depth of the full-screen part
+// (the presets ask for 320 x 240 at that depth; at 8 bits the palette calls come in). Each session runs in a child process of its own, so a crash or a hang (more
 // than 60 s) is caught and reported. A session passes when it ends normally, every step that
 // failed left a message in the error log, and every preset and object set file is either as it
 // was before the session or a complete file (a whole settings record; a bitmap whose headers the
@@ -85,6 +86,9 @@ static const Hook Hooks[] = {
 };
 static const int Hook_Count = (int)(sizeof Hooks / sizeof Hooks[0]);
 
+// The depth of the session's full screen (--depth).
+static int Sweep_Depth = 32;
+
 // The fault of one run: hook index and the call (0-based) that fails; hook -1 = clean run.
 static int Fault_Hook = -1;
 static long Fault_Call = 0;
@@ -106,7 +110,7 @@ static void Arm_Counted_Fault(const Hook& h) {
 static void Before_Display_Setup() {
     if (Fault_Hook < 0 || Hooks[Fault_Hook].kind != HOOK_DEPTH) return;
     long index = DDraw_Call_Count(DD_OP_SET_DISPLAY_MODE);
-    DDraw_Refuse_Depth(32, index == Fault_Call ? 1 : 0);
+    DDraw_Refuse_Depth(Sweep_Depth, index == Fault_Call ? 1 : 0);
 }
 static void Before_Plasma_Change() {
     Plasma_Setups++;
@@ -144,7 +148,7 @@ static int Frames(int count, int64_t microseconds = 15625) {
 static int Setup_Display() {
     Before_Display_Setup();
     int ok = Setup();
-    DDraw_Refuse_Depth(32, 0);
+    DDraw_Refuse_Depth(Sweep_Depth, 0);
     return ok;
 }
 
@@ -408,7 +412,8 @@ static std::string Make_Windows_Dir(const std::string& template_data) {
 }
 
 // A small data folder: three presets, two object sets (one single frame, to be expanded), the
-// font, one overlay, the about picture; the default preset asks for 320 x 240 x 32.
+// font, one overlay, the about picture; the default preset asks for 320 x 240 at the sweep's
+// depth.
 static std::string Make_Template() {
     std::string medium = robust::Medium();
     char pattern[] = "/tmp/quillorne-sweep-template-XXXXXX";
@@ -429,12 +434,13 @@ static std::string Make_Template() {
         fprintf(stderr, "quillorne-fault-sweep: cannot copy the medium %s: %s\n", medium.c_str(), e.message().c_str());
         return "";
     }
-    // The curated presets ask for 1024 x 768; the sweep's full screen is 320 x 240.
+    // The curated presets ask for 1024 x 768; the sweep's full screen is 320 x 240 (the first
+    // entry of each depth's five in the resolution list).
     for (const char* preset : {"Aurora.DAT", "Kaleidoscope.DAT", "Plasma Slides.DAT"}) {
         std::string path = data + "/" + preset;
         std::string bytes = Read_All(path);
         if (bytes.size() != PLASMA_SETTINGS_SIZE) return "";
-        int32_t resolution = 0;
+        int32_t resolution = Sweep_Depth == 24 ? 5 : Sweep_Depth == 16 ? 10 : Sweep_Depth == 8 ? 15 : 0;
         memcpy(&bytes[offsetof(Plasma_Settings_Record, resolution)], &resolution, sizeof resolution);
         FILE* file = fopen(path.c_str(), "wb");
         if (!file) return "";
@@ -481,12 +487,18 @@ int main(int argc, char** argv) {
         if (strcmp(argv[i], "--stride") == 0 && i + 1 < argc) stride = std::max(1L, atol(argv[++i]));
         else if (strcmp(argv[i], "--jobs") == 0 && i + 1 < argc) jobs = std::max(1, atoi(argv[++i]));
         else if (strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = argv[++i];
+        else if (strcmp(argv[i], "--depth") == 0 && i + 1 < argc) Sweep_Depth = atoi(argv[++i]);
         else if (strcmp(argv[i], "--verbose") == 0) verbose = 1;
         else if (strcmp(argv[i], "--self-check") == 0) self_check = 1;
         else {
-            fprintf(stderr, "usage: quillorne-fault-sweep [--stride N] [--jobs N] [--only HOOK] [--verbose] [--self-check]\n");
+            fprintf(stderr, "usage: quillorne-fault-sweep [--stride N] [--jobs N] [--only HOOK] [--depth BPP] [--verbose] "
+                            "[--self-check]\n");
             return 2;
         }
+    }
+    if (Sweep_Depth != 32 && Sweep_Depth != 24 && Sweep_Depth != 16 && Sweep_Depth != 8) {
+        fprintf(stderr, "quillorne-fault-sweep: --depth takes 32, 24, 16 or 8\n");
+        return 2;
     }
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
