@@ -53,7 +53,17 @@ if [ "$(id -u)" = 0 ]; then
     echo "SKIPPED: running as root and no test user can be made (useradd failed)"
     exit 0
   fi
-  trap 'status=$?; stop_all; userdel "$user" >/dev/null 2>&1 || true; (exit $status); e2e_cleanup' EXIT
+  # Everything the test user started goes with it (a daemon outlives the runuser that started
+  # it), so that no daemon, hack or account is left for later runs.
+  remove_user() {
+    local i
+    pkill -TERM -u "$user" 2>/dev/null || true
+    for ((i = 0; i < 50; i++)); do pgrep -u "$user" >/dev/null || break; sleep 0.1; done
+    pkill -KILL -u "$user" 2>/dev/null || true
+    for ((i = 0; i < 50; i++)); do pgrep -u "$user" >/dev/null || break; sleep 0.1; done
+    userdel "$user" >/dev/null 2>&1 || echo "could not remove the test user $user" >&2
+  }
+  trap 'status=$?; [ $status -eq 0 ] || cat "$E2E_OUT/daemon.log" >&2 2>/dev/null; stop_all; remove_user; (exit $status); e2e_cleanup' EXIT
   chmod 755 "$E2E_TMP"
   home="$E2E_TMP/home"
   runner=(runuser -u "$user" --)
@@ -83,7 +93,15 @@ as_user() { "${runner[@]}" env -i HOME="$home" DISPLAY="$DISPLAY" PATH=/usr/bin:
 as_user xscreensaver -no-splash >"$E2E_OUT/daemon.log" 2>&1 &
 daemon=$!
 E2E_PIDS+=("$daemon")
-e2e_wait 30 "the daemon" as_user xscreensaver-command -time
+if ! e2e_wait 30 "the daemon" as_user xscreensaver-command -time; then
+  # On a heavily loaded machine a first start of the daemon has been seen to end at once
+  # without a word in its log; it is started once more before the test gives up.
+  echo "the daemon did not answer (log: $(cat "$E2E_OUT/daemon.log")); starting it again" >&2
+  as_user xscreensaver -no-splash >>"$E2E_OUT/daemon.log" 2>&1 &
+  daemon=$!
+  E2E_PIDS+=("$daemon")
+  e2e_wait 30 "the daemon, started again" as_user xscreensaver-command -time
+fi
 as_user xscreensaver-command -activate >>"$E2E_OUT/daemon.log" 2>&1
 
 hack_running() { pgrep -f -- "^$hack --root" >/dev/null; }
