@@ -19,13 +19,6 @@
 #include "tests/fuzz/robust_support.h"
 #include "titles/fonts.h"
 
-static void Write(const std::string& path, const uint8_t* data, size_t size) {
-    FILE* file = fopen(path.c_str(), "wb");
-    if (!file) abort();
-    if (size) fwrite(data, 1, size, file);
-    fclose(file);
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static int started = 0;
     if (!started) {
@@ -45,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size--;
     switch (role) {
     case 0: {
-        Write(robust::Data("Data/Bmp/Objects/0.bmp"), data, size);
+        robust::Write_Input(robust::Data("Data/Bmp/Objects/0.bmp"), data, size);
         if (Load_All_Objects()) {
             for (int i = 0; i < Objects_Loaded; i++) {
                 const Object_Set* set = Get_Object_Set(i);
@@ -60,14 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     }
     case 1:
-        Write(robust::Data("Data/Bmp/Font.bmp"), data, size);
+        robust::Write_Input(robust::Data("Data/Bmp/Font.bmp"), data, size);
         Release_All_Fonts();
         if (Load_Font(9)) Draw_Text(Hidden_Surface, 2, 2, 9, "Quillorne 0123 ~!?");
         Release_All_Fonts();
         break;
     case 2: {
         std::string path = robust::Data("Data/Bmp/Overlays/fuzz.bmp");
-        Write(path, data, size);
+        robust::Write_Input(path, data, size);
         snprintf(Plasma_Settings.custom_scope_path, sizeof Plasma_Settings.custom_scope_path, "%s", path.c_str());
         Shutdown_Scope();
         if (Setup_Scope(Client_Width, Client_Height, SCOPE_CUSTOM)) Draw_Scope(Hidden_Surface, 0, 0);
@@ -75,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     }
     case 3:
-        Write(robust::Data("Data/Bmp/About.bmp"), data, size);
+        robust::Write_Input(robust::Data("Data/Bmp/About.bmp"), data, size);
         Saver_Mode = PREVIEW;
         Plasma_Settings.preview_active = 0;
         About_Drawn = 0;

@@ -15,13 +15,6 @@
 #include "slides/objects.h"
 #include "tests/fuzz/robust_support.h"
 
-static void Write(const std::string& path, const uint8_t* data, size_t size) {
-    FILE* file = fopen(path.c_str(), "wb");
-    if (!file) abort();
-    if (size) fwrite(data, 1, size, file);
-    fclose(file);
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static int started = 0;
     std::error_code ignored;
@@ -51,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size--;
     std::filesystem::remove_all(frames, ignored);
     std::filesystem::create_directories(frames, ignored);
-    for (int i = 0; i < copies; i++) Write(frames + "/frame" + std::to_string(i) + ".bmp", data, size);
+    for (int i = 0; i < copies; i++) robust::Write_Input(frames + "/frame" + std::to_string(i) + ".bmp", data, size);
     Script_Set(save ? "file:2.bmp" : "cancel");
     Vsync_On = 0;
     Frame_Convert();

@@ -67,6 +67,14 @@ inline int Reinstall_Data_Folder() {
     return 1;
 }
 
+// Writes a fuzz input as the file at path (the run cannot go on without it).
+inline void Write_Input(const std::string& path, const uint8_t* data, size_t size) {
+    FILE* file = fopen(path.c_str(), "wb");
+    if (!file) abort();
+    if (size) fwrite(data, 1, size, file);
+    fclose(file);
+}
+
 // Writes a single-frame object set of side x side pixels (24 bits, bottom-up): a ring of
 // colours on the black that the sets are keyed on, so that the loader expands it into a hue
 // cycle. Small sets keep each load and each object drawn cheap.
