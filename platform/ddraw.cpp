@@ -82,6 +82,7 @@ static DD_Result Fail_Code[DD_OP_COUNT];
 static int Refused_Depth[33];
 static int Report_555 = 0;
 static int Fake_Desktop_Bpp = 0;
+static int Fake_Desktop_Width = 0, Fake_Desktop_Height = 0;
 
 // The colours shown for an 8-bit surface while no palette is attached.
 static DD_Palette_Entry Grey_Ramp[256];
@@ -127,6 +128,11 @@ void DDraw_Refuse_Depth(int bpp, int refuse) {
 
 void DDraw_Report_16_As_555(int on) { Report_555 = on ? 1 : 0; }
 void DDraw_Fake_Desktop_Bpp(int bpp) { Fake_Desktop_Bpp = bpp; }
+void DDraw_Fake_Desktop_Size(int width, int height) {
+    int both = width > 0 && height > 0;
+    Fake_Desktop_Width = both ? width : 0;
+    Fake_Desktop_Height = both ? height : 0;
+}
 
 void DDraw_Lose_Surface(Surface surface) {
     if (surface) {
@@ -146,6 +152,7 @@ void DDraw_Reset_Faults() {
     for (int& r : Refused_Depth) r = 0;
     Report_555 = 0;
     Fake_Desktop_Bpp = 0;
+    Fake_Desktop_Width = Fake_Desktop_Height = 0;
     Vertical_Blank_Waits = 0;
     Presentations = 0;
 }
@@ -187,12 +194,14 @@ const char* DDraw_Result_Name(DD_Result result) {
 // The desktop and the display mode.
 
 int DDraw_Desktop_Width() {
+    if (Fake_Desktop_Width) return Fake_Desktop_Width;
     SDL_DisplayMode mode;
     if (Platform_Init_Video() && SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0) return mode.w;
     return 1024;
 }
 
 int DDraw_Desktop_Height() {
+    if (Fake_Desktop_Height) return Fake_Desktop_Height;
     SDL_DisplayMode mode;
     if (Platform_Init_Video() && SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.h > 0) return mode.h;
     return 768;

@@ -223,6 +223,10 @@ void DDraw_Refuse_Depth(int bpp, int refuse);
 void DDraw_Report_16_As_555(int on);
 // The desktop's depth as the display stand-in reports it (0: back to 32).
 void DDraw_Fake_Desktop_Bpp(int bpp);
+// The desktop's size as the display stand-in reports it, and so the size of a windowed primary
+// surface (0 x 0: back to the real desktop's). A small one keeps a restart cheap for a test that
+// restarts the display thousands of times.
+void DDraw_Fake_Desktop_Size(int width, int height);
 // Marks one surface (or, with a null surface, every surface) lost.
 void DDraw_Lose_Surface(Surface surface);
 // Clears every hook and counter.

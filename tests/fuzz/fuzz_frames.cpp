@@ -1,19 +1,31 @@
 // Fuzz target: the frames of the frame converter. The first input byte gives how many copies of
 // the frame (1 to 3) lie in the "Frame Converter" folder and whether the strip is saved (bit 7:
 // saved as a new object set, which the restart then loads; otherwise the file dialog is
-// cancelled); the rest is the frame's file.
+// cancelled); the rest is the frame's file. The converter runs in a 64 x 64 configure window
+// (its menu's home) at the depth $QUILLORNE_FUZZ_BPP: every input restarts the display, and a
+// small one keeps that quick.
+// Inputs that would make a frame or a strip of more than STRIP_PIXEL_CAP pixels are left out
+// (refused, so they never enter the corpus): a run-length frame of a hundred bytes can be 4096
+// pixels wide, which makes a strip of 4096 x 4096 pixels per copy, and a few such inputs took
+// nine tenths of the campaign's time on building, clearing and saving surfaces. Pictures of any
+// size the loader accepts are fuzzed by fuzz_bitmap; a strip too high for a set is refused before
+// it is built, so it is still run here.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 
 #include "display/blit.h"
+#include "platform/ddraw.h"
+#include "platform/bmp_file.h"
 #include "platform/window.h"
 #include "settings/preset_files.h"
 #include "settings/setting_changes.h"
 #include "slides/frame_converter.h"
 #include "slides/objects.h"
 #include "tests/fuzz/robust_support.h"
+
+static const long long STRIP_PIXEL_CAP = 1 << 18;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static int started = 0;
@@ -22,17 +34,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string objects = robust::Data("Data/Bmp/Objects");
     if (!started) {
         if (!robust::Start(false)) robust::Fail("the Windows directory");
-        // Two small object sets (16 and 24 pixels wide) keep the restart quick; the default preset
-        // asks for 320 x 240.
+        // Two small object sets (16 and 24 pixels wide) keep the restart quick.
         std::filesystem::remove_all(objects, ignored);
         std::filesystem::create_directories(objects, ignored);
         if (!robust::Write_Small_Object_Set(objects + "/0.bmp", 16, 200) ||
             !robust::Write_Small_Object_Set(objects + "/1.bmp", 24, 90))
             robust::Fail("writing the object sets");
         Set_Default_Plasma_Settings();
-        Plasma_Settings.resolution = 0;
+        // A desktop just larger than the window: the windowed primary surface, made again at
+        // every restart, is the desktop's size.
+        DDraw_Fake_Desktop_Size(96, 96);
         if (!Save_Plasma_Settings_To_File(robust::Data("default.dat").c_str())) robust::Fail("writing the default preset");
-        if (!robust::Open_Display(320, 240, 32)) robust::Fail("the display");
+        if (!robust::Open_Display(64, 64, robust::Fuzz_Depth())) robust::Fail("the display");
         if (!Load_All_Objects()) robust::Fail("loading the object sets");
         Display_Default_Plasma();
         started = 1;
@@ -45,6 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::filesystem::remove_all(frames, ignored);
     std::filesystem::create_directories(frames, ignored);
     for (int i = 0; i < copies; i++) robust::Write_Input(frames + "/frame" + std::to_string(i) + ".bmp", data, size);
+    Bmp_Header_Info info;
+    char why[64];
+    if (Bmp_Check_File((frames + "/frame0.bmp").c_str(), &info, why, sizeof why)) {
+        const long long side = info.width, frame = side * info.height, strip = side * side * copies;
+        if (frame > STRIP_PIXEL_CAP || (side * copies <= BMP_MAX_SIDE && strip > STRIP_PIXEL_CAP)) return -1;
+    }
     Script_Set(save ? "file:2.bmp" : "cancel");
     Vsync_On = 0;
     Frame_Convert();
@@ -54,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::filesystem::remove(objects + "/2.bmp", ignored);
     if (!Hidden_Surface) {
         Shutdown();
-        if (!robust::Open_Display(320, 240, 32) || !Load_All_Objects()) robust::Fail("setting up again");
+        if (!robust::Open_Display(64, 64, robust::Fuzz_Depth()) || !Load_All_Objects()) robust::Fail("setting up again");
         Display_Default_Plasma();
     }
     return 0;

@@ -21,12 +21,6 @@
 #include "titles/titles.h"
 #include "titles/transitions.h"
 
-static int Fuzz_Depth() {
-    const char* text = getenv("QUILLORNE_FUZZ_BPP");
-    int bpp = text ? atoi(text) : 32;
-    return bpp == 8 || bpp == 15 || bpp == 16 || bpp == 24 ? bpp : 32;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static int started = 0;
     if (!started) {
@@ -38,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!robust::Write_Small_Object_Set(objects + "/0.bmp", 16, 200) ||
             !robust::Write_Small_Object_Set(objects + "/1.bmp", 24, 90))
             robust::Fail("writing the object sets");
-        if (!robust::Open_Display(64, 64, Fuzz_Depth())) robust::Fail("the display");
+        if (!robust::Open_Display(64, 64, robust::Fuzz_Depth())) robust::Fail("the display");
         if (!Load_All_Objects()) robust::Fail("loading the object sets");
         started = 1;
     }

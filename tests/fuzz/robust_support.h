@@ -174,6 +174,14 @@ inline int Open_Display(int width, int height, int bpp) {
     return Setup_Windowed_Direct_Draw(width, height, bpp);
 }
 
+// The display depth of a fuzz worker: $QUILLORNE_FUZZ_BPP (8, 15, 16, 24 or 32; default 32). The
+// fuzz script gives its workers the depths in turn.
+inline int Fuzz_Depth() {
+    const char* text = getenv("QUILLORNE_FUZZ_BPP");
+    int bpp = text ? atoi(text) : 32;
+    return bpp == 8 || bpp == 15 || bpp == 16 || bpp == 24 ? bpp : 32;
+}
+
 }  // namespace robust
 
 #endif
