@@ -4,6 +4,7 @@
 #ifndef QUILLORNE_TESTS_FUZZ_ROBUST_SUPPORT_H
 #define QUILLORNE_TESTS_FUZZ_ROBUST_SUPPORT_H
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -142,7 +143,9 @@ inline int Start(bool log_to_file) {
 
 // Ends a driver whose own set-up failed (not the code under test), saying why.
 [[noreturn]] inline void Fail(const char* what) {
-    fprintf(stderr, "robustness driver: %s failed; last message: %s\n", what, Sys_Last_Box_Text());
+    const int error = errno;
+    fprintf(stderr, "robustness driver: %s failed (last system error: %s); last message: %s\n", what,
+            strerror(error), Sys_Last_Box_Text());
     abort();
 }
 
