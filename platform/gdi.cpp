@@ -84,7 +84,8 @@ static int Get_Target(Gdi_Dc dc, Dc_Target* target) {
     }
     if (!target->pixels) return 0;
     target->bytes = DD_Bytes_For_Bpp(target->bpp);
-    target->palette = DDraw_Display_Palette();
+    // Only 8-bit pixels need the palette (finding it walks the surfaces, once per pixel drawn).
+    target->palette = target->bpp == 8 ? DDraw_Display_Palette() : nullptr;
     return 1;
 }
 

@@ -30,10 +30,10 @@ static const long long STRIP_PIXEL_CAP = 1 << 18;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static int started = 0;
     std::error_code ignored;
+    if (!started && !robust::Start(false)) robust::Fail("the Windows directory");
     const std::string frames = robust::Data("Data/Frame Converter");
     const std::string objects = robust::Data("Data/Bmp/Objects");
     if (!started) {
-        if (!robust::Start(false)) robust::Fail("the Windows directory");
         // Two small object sets (16 and 24 pixels wide) keep the restart quick.
         std::filesystem::remove_all(objects, ignored);
         std::filesystem::create_directories(objects, ignored);

@@ -48,7 +48,15 @@ inline Windows_Dir& Dir() {
     return dir;
 }
 
-inline std::string Data(const std::string& relative) { return Dir().path + "/Quillorne/" + relative; }
+// A path in the data folder. Only after Start: before it there is no Windows directory, and the
+// path would name a folder at the root of the file system.
+inline std::string Data(const std::string& relative) {
+    if (Dir().path.empty()) {
+        fprintf(stderr, "robustness driver: a data folder path asked for before the Windows directory was made\n");
+        abort();
+    }
+    return Dir().path + "/Quillorne/" + relative;
+}
 
 // The medium: $QUILLORNE_MEDIUM (a folder holding Quillorne's data folder), else this build's.
 inline std::string Medium() {
