@@ -71,6 +71,24 @@ TEST_F(DDraw_Fixture, OffersTheResolutionTableAndTheDesktopAtEveryDepth) {
     EXPECT_EQ(DDraw_Desktop_Bpp(), DDraw_Display_Bpp());
 }
 
+TEST_F(DDraw_Fixture, AFakeDesktopSizeSizesTheWindowedPrimaryUntilTheReset) {
+    const int real_width = DDraw_Desktop_Width(), real_height = DDraw_Desktop_Height();
+    DDraw_Fake_Desktop_Size(96, 80);
+    ASSERT_EQ(DD_OK, DDraw_Set_Cooperative_Level(display, nullptr, DDSCL_NORMAL));
+    Surface primary = Primary();
+    ASSERT_NE(nullptr, primary);
+    EXPECT_EQ(96, DDraw_Surface_Pixels(primary)->w);
+    EXPECT_EQ(80, DDraw_Surface_Pixels(primary)->h);
+    DDraw_Release_Surface(primary);
+    // Half a size is no size: the real desktop again.
+    DDraw_Fake_Desktop_Size(96, 0);
+    EXPECT_EQ(real_width, DDraw_Desktop_Width());
+    DDraw_Fake_Desktop_Size(50, 40);
+    DDraw_Reset_Faults();
+    EXPECT_EQ(real_width, DDraw_Desktop_Width());
+    EXPECT_EQ(real_height, DDraw_Desktop_Height());
+}
+
 TEST_F(DDraw_Fixture, OrderOfTheSetUpIsEnforced) {
     DD_Surface_Desc d = {};
     d.size = sizeof d;
