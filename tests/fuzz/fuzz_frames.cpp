@@ -1,9 +1,9 @@
 // Fuzz target: the frames of the frame converter. The first input byte gives how many copies of
 // the frame (1 to 3) lie in the "Frame Converter" folder and whether the strip is saved (bit 7:
 // saved as a new object set, which the restart then loads; otherwise the file dialog is
-// cancelled); the rest is the frame's file. The converter runs in a 64 x 64 configure window
-// (its menu's home) at the depth $QUILLORNE_FUZZ_BPP: every input restarts the display, and a
-// small one keeps that quick.
+// cancelled); the rest is the frame's file. The converter, a command of the configure window's
+// menu, runs in a 64 x 64 configure window at the depth $QUILLORNE_FUZZ_BPP: every input restarts
+// the display, and a small one keeps that quick.
 // Inputs that would make a frame or a strip of more than STRIP_PIXEL_CAP pixels are left out
 // (refused, so they never enter the corpus): a run-length frame of a hundred bytes can be 4096
 // pixels wide, which makes a strip of 4096 x 4096 pixels per copy, and a few such inputs took
@@ -16,8 +16,8 @@
 #include <filesystem>
 
 #include "display/blit.h"
-#include "platform/ddraw.h"
 #include "platform/bmp_file.h"
+#include "platform/ddraw.h"
 #include "platform/window.h"
 #include "settings/preset_files.h"
 #include "settings/setting_changes.h"
