@@ -73,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::filesystem::remove(objects + "/2.bmp", ignored);
     if (!Hidden_Surface) {
         Shutdown();
-        if (!robust::Open_Display(64, 64, robust::Fuzz_Depth()) || !Load_All_Objects()) robust::Fail("setting up again");
+        if (!robust::Open_Display(64, 64, robust::Fuzz_Depth()) || !Load_All_Objects())
+            robust::Fail("setting up again");
         Display_Default_Plasma();
     }
     return 0;
