@@ -655,11 +655,11 @@ struct Presentation {
 };
 
 // Rows of 0x00RRGGBB pixels that also receive what a blit writes to the primary surface: the
-// window's own surface, at `origin` for the primary's pixel (left, top), for the presentation
-// `plan`.
+// window's own surface, at `origin` for the primary's pixel (plan.left, plan.top), for the
+// presentation `plan`.
 struct Window_Rows {
     uint8_t* origin;
-    int pitch, left, top;
+    int pitch;
     Presentation plan;
     SDL_Surface* surface;
 };
@@ -799,7 +799,7 @@ static void Copy_Pixels(DD_Surface_State* dest, const DD_Rect& d, DD_Surface_Sta
         Row_Copy copy_row = {dest_row, src_row, x0, x1, d.left, src_left, sw, stretched ? columns.data() : nullptr,
                              mirror_lr, keyed, mask, key};
         uint8_t* tee_row =
-            tee ? tee->origin + (size_t)(y - tee->top) * tee->pitch + (size_t)(x0 - tee->left) * 4 : nullptr;
+            tee ? tee->origin + (size_t)(y - tee->plan.top) * tee->pitch + (size_t)(x0 - tee->plan.left) * 4 : nullptr;
         if (tee_row && bytes == 4 && !stretched && !mirror_lr && !keyed) {
             Copy_To_Both((uint32_t*)dest_row + x0, (uint32_t*)tee_row,
                          (const uint32_t*)src_row + (src_left - d.left) + x0, x1 - x0);
@@ -1137,7 +1137,7 @@ static int Window_Rows_For(const DD_Surface_State* primary, const DD_Rect& writt
         return 0;
     SDL_Surface* surface = Direct_Surface(p);
     if (!surface) return 0;
-    *rows = {Direct_Origin(surface, p), surface->pitch, p.left, p.top, p, surface};
+    *rows = {Direct_Origin(surface, p), surface->pitch, p, surface};
     return 1;
 }
 

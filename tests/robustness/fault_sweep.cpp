@@ -5,11 +5,12 @@
 //   quillorne-fault-sweep [--stride N] [--jobs N] [--only HOOK] [--depth BPP] [--verbose]
 // --stride N fails every Nth call only (the test command's short sweep); --jobs runs that many
 // sessions at once; --depth (32, 24, 16 or 8; default 32) is the depth of the full-screen part
-// (the presets ask for 320 x 240 at that depth; at 8 bits the palette calls come in). Each session runs in a child process of its own, so a crash or a hang (more
-// than 60 s) is caught and reported. A session passes when it ends normally, every step that
-// failed left a message in the error log, and every preset and object set file is either as it
-// was before the session or a complete file (a whole settings record; a bitmap whose headers the
-// loader accepts, of the set's width), and no temporary file is left behind.
+// (the presets ask for 320 x 240 at that depth; at 8 bits the palette calls come in). Each
+// session runs in a child process of its own, so a crash or a hang (more than 60 s) is caught
+// and reported. A session passes when it ends normally, every step that failed left a message
+// in the error log, and every preset and object set file is either as it was before the session
+// or a complete file (a whole settings record; a bitmap whose headers the loader accepts, of the
+// set's width), and no temporary file is left behind.
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/stat.h>
@@ -411,6 +412,16 @@ static std::string Make_Windows_Dir(const std::string& template_data) {
     return made;
 }
 
+// The entry of the resolution list for 320 x 240 at the sweep's depth.
+static int32_t Sweep_Resolution() {
+    for (int index = 0; index < RESOLUTION_COUNT; index++) {
+        int width = 0, height = 0, bpp = 0;
+        if (Decode_Resolution(index, &width, &height, &bpp) && width == 320 && height == 240 && bpp == Sweep_Depth)
+            return index;
+    }
+    return 0;
+}
+
 // A small data folder: three presets, two object sets (one single frame, to be expanded), the
 // font, one overlay, the about picture; the default preset asks for 320 x 240 at the sweep's
 // depth.
@@ -434,13 +445,12 @@ static std::string Make_Template() {
         fprintf(stderr, "quillorne-fault-sweep: cannot copy the medium %s: %s\n", medium.c_str(), e.message().c_str());
         return "";
     }
-    // The curated presets ask for 1024 x 768; the sweep's full screen is 320 x 240 (the first
-    // entry of each depth's five in the resolution list).
+    // The curated presets ask for 1024 x 768; the sweep's full screen is 320 x 240.
     for (const char* preset : {"Aurora.DAT", "Kaleidoscope.DAT", "Plasma Slides.DAT"}) {
         std::string path = data + "/" + preset;
         std::string bytes = Read_All(path);
         if (bytes.size() != PLASMA_SETTINGS_SIZE) return "";
-        int32_t resolution = Sweep_Depth == 24 ? 5 : Sweep_Depth == 16 ? 10 : Sweep_Depth == 8 ? 15 : 0;
+        int32_t resolution = Sweep_Resolution();
         memcpy(&bytes[offsetof(Plasma_Settings_Record, resolution)], &resolution, sizeof resolution);
         FILE* file = fopen(path.c_str(), "wb");
         if (!file) return "";
