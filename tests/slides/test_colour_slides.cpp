@@ -227,7 +227,7 @@ TEST_F(Slides_Test, RandomRestartsTheTimerAtRandom) {
     Direction_Timer = 2000.0;
     Slide_X = -81.0f;
     Sys_Srand(99);
-    Slide_Rand r(Sys_Rand_State());
+    Expected_Rand r(Sys_Rand_State());
     ASSERT_EQ(1, Frames(1));
     EXPECT_EQ(1, Current_Slide_Direction);
     EXPECT_EQ((double)(r.Next() % 500), Direction_Timer);
