@@ -305,8 +305,7 @@ int WinMain(const char* command_line) {
 
     Display_Default_Plasma();
     Update_Window_Title(Plasma_Settings.title);
-    Random_Preset_Seconds = Plasma_Settings.random_preset_interval;
-    Transition_Speed = Plasma_Settings.random_preset_transition_speed;
+    Apply_Random_Preset_Settings();
 
     char dialog_folder[MAX_PATH_LENGTH];
     if (snprintf(dialog_folder, sizeof dialog_folder, "%sQuillorne\\", Windows_Folder) < (int)sizeof dialog_folder)

@@ -377,10 +377,8 @@ int Hack_Main(int argc, char** argv) {
     }
     Log_Memory_Statistics();
     Load_Start_Preset(options.preset);
-    Random_Preset_Seconds =
-        options.journey_seconds >= 0 ? options.journey_seconds : Plasma_Settings.random_preset_interval;
     if (options.journey_seconds >= 0) Plasma_Settings.random_preset_interval = options.journey_seconds;
-    Transition_Speed = Plasma_Settings.random_preset_transition_speed;
+    Apply_Random_Preset_Settings();
     Win_Show_Window(Main_Window, 1);
 
     int failed = Hack_Loop();

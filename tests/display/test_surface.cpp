@@ -7,43 +7,16 @@
 
 #include "display_fixture.h"
 #include "platform/gdi.h"
+#include "tests/support/bmp_bytes.h"
 #include "tests/support/temp_windows_dir.h"
 
 using Surface_Test = Display_Fixture;
 
-// A bottom-up BMP of the given depth (24, or 8 with a palette), rows padded to 4 bytes.
+// A BMP of the given depth (24, or 8 with a palette) from its pixels, top row first.
 static std::string Make_Bmp(int width, int height, int bits, const std::vector<uint32_t>& colours_top_down,
                             const std::vector<uint32_t>& palette = {}) {
-    int row = ((width * bits + 31) / 32) * 4;
-    int palette_bytes = bits == 8 ? 256 * 4 : 0;
-    int offset = 54 + palette_bytes;
-    std::string b(offset + row * height, '\0');
-    auto put32 = [&](int at, uint32_t v) {
-        for (int i = 0; i < 4; i++) b[at + i] = (char)(v >> (8 * i));
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(2, (uint32_t)b.size());
-    put32(10, (uint32_t)offset);
-    put32(14, 40);
-    put32(18, (uint32_t)width);
-    put32(22, (uint32_t)height);
-    b[26] = 1;
-    b[28] = (char)bits;
-    for (size_t i = 0; i < palette.size(); i++) put32(54 + 4 * (int)i, palette[i]);  // 0x00RRGGBB
-    for (int y = 0; y < height; y++)
-        for (int x = 0; x < width; x++) {
-            uint32_t c = colours_top_down[(size_t)y * width + x];
-            int at = offset + (height - 1 - y) * row + x * (bits / 8);
-            if (bits == 8) {
-                b[at] = (char)c;
-            } else {
-                b[at] = (char)(c & 0xFF);
-                b[at + 1] = (char)((c >> 8) & 0xFF);
-                b[at + 2] = (char)((c >> 16) & 0xFF);
-            }
-        }
-    return b;
+    return Bmp_File_Bytes(
+        width, height, bits, [&](int x, int y) { return colours_top_down[(size_t)y * width + x]; }, palette);
 }
 
 TEST_F(Surface_Test, CreationGivesAClearedSurfaceWithKeyZero) {

@@ -8,6 +8,7 @@
 
 #include "kaleidoscope_fixture.h"
 #include "settings/setting_changes.h"
+#include "tests/support/bmp_bytes.h"
 #include "tests/support/temp_windows_dir.h"
 
 namespace {
@@ -223,36 +224,6 @@ TEST_F(Scope_Test, LostMaskIsRebuiltWithTheShapeInUse) {
 
 // ---- Custom bitmaps ----
 
-// A 24-bit bottom-up BMP whose pixel (x, y) is colour(x, y) as 0xRRGGBB.
-template <typename F>
-static std::string Bmp_Bytes(int w, int h, F colour) {
-    int row = (w * 3 + 3) / 4 * 4;
-    uint32_t size = 54 + (uint32_t)row * h;
-    std::string b(size, '\0');
-    auto put32 = [&](int at, uint32_t v) {
-        for (int i = 0; i < 4; i++) b[at + i] = (char)(v >> (8 * i));
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(2, size);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, (uint32_t)w);
-    put32(22, (uint32_t)h);
-    b[26] = 1;
-    b[28] = 24;
-    put32(34, (uint32_t)row * h);
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) {
-            uint32_t c = colour(x, y);
-            size_t at = 54 + (size_t)(h - 1 - y) * row + (size_t)x * 3;
-            b[at] = (char)(c & 0xFF);
-            b[at + 1] = (char)((c >> 8) & 0xFF);
-            b[at + 2] = (char)((c >> 16) & 0xFF);
-        }
-    return b;
-}
-
 struct Custom_Scope : Kaleidoscope_Fixture {
     Temp_Windows_Dir dir;
     std::string Overlay(const std::string& name, const std::string& bytes) {
@@ -267,7 +238,7 @@ struct Custom_Scope : Kaleidoscope_Fixture {
 TEST_F(Custom_Scope, WhiteOfTheBitmapIsTheHoleStretchedOverTheMask) {
     Open(320, 240, 32);
     // 32 x 24: white in the middle (8..23, 6..17), black, red and near-white elsewhere.
-    Overlay("window.bmp", Bmp_Bytes(32, 24, [](int x, int y) -> uint32_t {
+    Overlay("window.bmp", Bmp_File_Bytes(32, 24, 24, [](int x, int y) -> uint32_t {
                 if (x >= 8 && x < 24 && y >= 6 && y < 18) return 0xFFFFFF;
                 if (x < 4) return 0xFEFEFE;
                 return (x + y) % 2 ? 0xFF0000 : 0;
@@ -292,7 +263,7 @@ TEST_F(Custom_Scope, WhiteOfTheBitmapIsTheHoleStretchedOverTheMask) {
 
 TEST_F(Custom_Scope, BitmapWithoutPureWhiteHidesThePicture) {
     Open(320, 240, 16);
-    Overlay("grey.bmp", Bmp_Bytes(10, 10, [](int, int) -> uint32_t { return 0xF0F0F0; }));
+    Overlay("grey.bmp", Bmp_File_Bytes(10, 10, 24, [](int, int) -> uint32_t { return 0xF0F0F0; }));
     ASSERT_EQ(1, Setup_Scope(320, 240, SCOPE_CUSTOM)) << Last_Message();
     std::vector<uint32_t> picture((size_t)320 * 240, 0x1234);
     Write_Pixels(Hidden_Surface, 0, 0, 320, 240, picture);
@@ -306,14 +277,14 @@ TEST_F(Custom_Scope, MissingOrBadBitmapsFailTheSetUpWithoutHarm) {
         const char* name;
         std::string bytes;
     };
-    std::string huge = Bmp_Bytes(4, 4, [](int, int) -> uint32_t { return 0xFFFFFF; });
+    std::string huge = Bmp_File_Bytes(4, 4, 24, [](int, int) -> uint32_t { return 0xFFFFFF; });
     for (int i = 0; i < 4; i++) huge[18 + i] = huge[22 + i] = 0;
     huge[20] = huge[24] = 1;  // claims 65536 x 65536 pixels
     const Bad bad[] = {
         {"garbage.bmp", std::string(300, 'x')},
         {"empty.bmp", std::string()},
         {"huge.bmp", huge},
-        {"cut.bmp", Bmp_Bytes(40, 40, [](int, int) -> uint32_t { return 0xFFFFFF; }).substr(0, 200)},
+        {"cut.bmp", Bmp_File_Bytes(40, 40, 24, [](int, int) -> uint32_t { return 0xFFFFFF; }).substr(0, 200)},
     };
     for (const Bad& b : bad) {
         std::string path = Overlay(b.name, b.bytes);

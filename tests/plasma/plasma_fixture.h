@@ -19,16 +19,7 @@
 #include "shell/error_log.h"
 #include "shell/frame_clock.h"
 #include "shell/globals.h"
-
-// The C library generator, written out again so the tests can predict every draw.
-struct Expected_Rand {
-    uint32_t state;
-    explicit Expected_Rand(uint32_t seed) : state(seed) {}
-    int Next() {
-        state = state * 214013u + 2531011u;
-        return (int)((state >> 16) & 0x7FFF);
-    }
-};
+#include "tests/support/expected_rand.h"
 
 struct Plasma_Fixture : ::testing::Test {
     void SetUp() override {

@@ -7,6 +7,7 @@
 #include "display/surface.h"
 #include "plasma_fixture.h"
 #include "platform/ddraw.h"
+#include "tests/support/log_messages.h"
 #include "tests/support/temp_windows_dir.h"
 
 namespace {
@@ -51,16 +52,7 @@ struct Plasma_Draw : Plasma_Fixture {
         Error_Logging = 1;
     }
     std::vector<std::string> Messages() const {
-        std::string log = Read_Whole_File(dir.Data("error_log.txt"));
-        std::vector<std::string> lines;
-        size_t pos = 0;
-        while ((pos = log.find("\r\n", pos)) != std::string::npos) {
-            pos += 2;
-            size_t next = log.find("\r\n", pos);
-            std::string line = log.substr(pos, next == std::string::npos ? std::string::npos : next - pos);
-            if (line.rfind("Entering ", 0) != 0 && line.rfind("Exitting ", 0) != 0) lines.push_back(line);
-        }
-        return lines;
+        return Log_Messages(Read_Whole_File(dir.Data("error_log.txt")));
     }
 
     static int Bytes(int bpp) { return (bpp + 7) / 8; }

@@ -7,6 +7,7 @@
 
 #include "platform/bmp_file.h"
 #include "platform/ddraw_internal.h"
+#include "tests/support/bmp_bytes.h"
 #include "tests/support/temp_windows_dir.h"
 
 struct Gdi_Fixture : ::testing::Test {
@@ -208,20 +209,7 @@ TEST_F(Gdi_Fixture, TheScreenReportsTheDisplayDepth) {
 
 // A BMP of 2 x 2 at 24 bits, with fields to spoil.
 static std::string Good_Bmp() {
-    std::string b(54 + 16, '\0');
-    auto put32 = [&](int at, uint32_t v) {
-        for (int i = 0; i < 4; i++) b[at + i] = (char)(v >> (8 * i));
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(2, (uint32_t)b.size());
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, 2);
-    put32(22, 2);
-    b[26] = 1;
-    b[28] = 24;
-    return b;
+    return Bmp_File_Bytes(2, 2, 24, [](int, int) { return 0u; });
 }
 
 TEST(Bmp_Check, RefusesBadHeadersBeforeAnythingIsAllocated) {

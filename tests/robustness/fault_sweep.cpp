@@ -34,6 +34,7 @@
 #include "settings/setting_changes.h"
 #include "slides/objects.h"
 #include "tests/fuzz/robust_support.h"
+#include "tests/support/log_messages.h"
 #include "titles/transitions.h"
 
 namespace fs = std::filesystem;
@@ -342,17 +343,7 @@ static std::string Check_Files(const std::string& data_folder, const Snapshot& b
 }
 
 // Lines of the error log that are messages (traces left out).
-static int Count_Messages(const std::string& log) {
-    int count = 0;
-    size_t pos = 0;
-    while ((pos = log.find("\r\n", pos)) != std::string::npos) {
-        pos += 2;
-        size_t next = log.find("\r\n", pos);
-        std::string line = log.substr(pos, next == std::string::npos ? std::string::npos : next - pos);
-        if (!line.empty() && line.rfind("Entering ", 0) != 0 && line.rfind("Exitting ", 0) != 0) count++;
-    }
-    return count;
-}
+static int Count_Messages(const std::string& log) { return (int)Log_Messages(log).size(); }
 
 // ---------------------------------------------------------------------------------------------
 // One run in a child process.

@@ -20,6 +20,7 @@
 #include "slides/objects.h"
 #include "display/display_setup.h"
 #include "tests/support/font_picture.h"
+#include "tests/support/log_messages.h"
 #include "tests/support/temp_windows_dir.h"
 #include "titles/titles.h"
 
@@ -68,16 +69,7 @@ struct Settings_Fixture : ::testing::Test {
 
     // Every message logged so far, traces left out.
     std::vector<std::string> Messages() const {
-        std::string log = Read_Whole_File(dir.Data("error_log.txt"));
-        std::vector<std::string> lines;
-        size_t pos = 0;
-        while ((pos = log.find("\r\n", pos)) != std::string::npos) {
-            pos += 2;
-            size_t next = log.find("\r\n", pos);
-            std::string line = log.substr(pos, next == std::string::npos ? std::string::npos : next - pos);
-            if (line.rfind("Entering ", 0) != 0 && line.rfind("Exitting ", 0) != 0) lines.push_back(line);
-        }
-        return lines;
+        return Log_Messages(Read_Whole_File(dir.Data("error_log.txt")));
     }
 
     // The system path of a file in the data folder, built the way the program builds it.

@@ -11,6 +11,7 @@
 #include "shell/frame_driver.h"
 #include "shell/window_procedure.h"
 #include "tests/settings/settings_fixture.h"
+#include "tests/support/expected_rand.h"
 #include "titles/transitions.h"
 
 namespace {
@@ -53,11 +54,8 @@ struct Journey_Fixture : Settings_Fixture {
     // The picks the C library generator gives for count files from seed, redrawing repeats.
     static std::vector<int> Expected_Picks(uint32_t seed, int count, int picks) {
         std::vector<int> out;
-        uint32_t state = seed;
-        auto next = [&state] {
-            state = state * 214013u + 2531011u;
-            return (int)((state >> 16) & 0x7FFF);
-        };
+        Expected_Rand generator(seed);
+        auto next = [&generator] { return generator.Next(); };
         int last = 0;
         for (int i = 0; i < picks; i++) {
             int pick = next() % count;

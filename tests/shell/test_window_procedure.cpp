@@ -21,6 +21,7 @@
 #include "shell/frame_driver.h"
 #include "shell/globals.h"
 #include "shell/window_procedure.h"
+#include "tests/support/bmp_bytes.h"
 #include "tests/support/temp_windows_dir.h"
 
 namespace {
@@ -29,21 +30,7 @@ namespace {
 // unless the directory came with sets.
 void Write_Object_Set(const Temp_Windows_Dir& dir) {
     if (Path_Exists(dir.Data("Data/Bmp/Objects/0.bmp"))) return;
-    std::string bmp(54 + 16 * 16 * 3, '\0');
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; i++) bmp[at + i] = (char)((v >> (8 * i)) & 0xFF);
-    };
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    put32(2, (uint32_t)bmp.size());
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, 16);
-    put32(22, 16);
-    bmp[26] = 1;
-    bmp[28] = 24;
-    put32(34, 16 * 16 * 3);
-    for (size_t i = 54; i < bmp.size(); i += 3) bmp[i + 2] = (char)0xFF;  // red
+    std::string bmp = Bmp_File_Bytes(16, 16, 24, [](int, int) { return 0xFF0000u; });  // red
     Sys_Create_Directory((dir.path + "/Quillorne/Data").c_str());
     Sys_Create_Directory((dir.path + "/Quillorne/Data/Bmp").c_str());
     Sys_Create_Directory((dir.path + "/Quillorne/Data/Bmp/Objects").c_str());

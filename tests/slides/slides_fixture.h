@@ -25,6 +25,7 @@
 #include "shell/globals.h"
 #include "slides/object_queue.h"
 #include "slides/objects.h"
+#include "tests/support/bmp_bytes.h"
 #include "tests/support/temp_windows_dir.h"
 
 struct Rgb {
@@ -32,31 +33,12 @@ struct Rgb {
 };
 typedef std::function<Rgb(int x, int y)> Picture;
 
-// A 24-bit bottom-up BMP of the given picture.
+// A 24-bit BMP of the given picture.
 inline std::string Bmp_Bytes(int width, int height, const Picture& picture) {
-    int row = (width * 3 + 3) & ~3;
-    std::string file(54 + (size_t)row * height, '\0');
-    auto put = [&](int at, uint32_t v, int n) {
-        for (int i = 0; i < n; i++) file[at + i] = (char)(v >> (8 * i));
-    };
-    file[0] = 'B';
-    file[1] = 'M';
-    put(2, (uint32_t)file.size(), 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, (uint32_t)width, 4);
-    put(22, (uint32_t)height, 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    for (int y = 0; y < height; y++)
-        for (int x = 0; x < width; x++) {
-            Rgb c = picture(x, height - 1 - y);
-            size_t at = 54 + (size_t)y * row + (size_t)x * 3;
-            file[at] = (char)c.b;
-            file[at + 1] = (char)c.g;
-            file[at + 2] = (char)c.r;
-        }
-    return file;
+    return Bmp_File_Bytes(width, height, 24, [&](int x, int y) {
+        Rgb c = picture(x, y);
+        return (uint32_t)((c.r & 0xFF) << 16 | (c.g & 0xFF) << 8 | (c.b & 0xFF));
+    });
 }
 
 inline Rgb Solid_Red(int, int) { return {255, 0, 0}; }

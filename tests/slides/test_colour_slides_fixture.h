@@ -19,16 +19,7 @@
 #include "slides/objects.h"
 #include "tests/display/display_fixture.h"
 #include "waves/sine_wave.h"
-
-// The C library generator, written out again so the tests can predict draws.
-struct Slide_Rand {
-    uint32_t state;
-    explicit Slide_Rand(uint32_t seed) : state(seed) {}
-    int Next() {
-        state = state * 214013u + 2531011u;
-        return (int)((state >> 16) & 0x7FFF);
-    }
-};
+#include "tests/support/expected_rand.h"
 
 struct Colour_Slides_Fixture : Display_Fixture {
     Surface dest = nullptr;

@@ -44,7 +44,7 @@ TEST_F(Gradient_Test, HueStepsEveryThreeColumnsForDistance64) {
     // A seed whose first draw puts the end hue 64 away from the start hue 100.
     uint32_t seed = 1;
     for (;; seed++) {
-        int end = Slide_Rand(seed).Next() % 256;
+        int end = Expected_Rand(seed).Next() % 256;
         if (std::abs(end - 100) == 64) break;
     }
     Sys_Srand(seed);

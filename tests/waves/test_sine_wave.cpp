@@ -13,19 +13,10 @@
 #include "platform/system.h"
 #include "settings/plasma_settings.h"
 #include "tests/display/display_fixture.h"
+#include "tests/support/expected_rand.h"
 #include "waves/sine_wave.h"
 
 namespace {
-
-// The C library generator, written out again so the tests can predict every draw.
-struct Expected_Rand {
-    uint32_t state;
-    explicit Expected_Rand(uint32_t seed) : state(seed) {}
-    int Next() {
-        state = state * 214013u + 2531011u;
-        return (int)((state >> 16) & 0x7FFF);
-    }
-};
 
 // Number of draws that took the generator from one state to another (at most `limit`).
 int Draws_Between(uint32_t from, uint32_t to, int limit = 100000) {

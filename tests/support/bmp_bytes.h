@@ -1,0 +1,16 @@
+// Small uncompressed BMP files made in memory, for tests that give the loaders a picture.
+#ifndef QUILLORNE_TESTS_SUPPORT_BMP_BYTES_H
+#define QUILLORNE_TESTS_SUPPORT_BMP_BYTES_H
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// A bottom-up BMP with the 40-byte header, rows padded to 4 bytes. `pixel(x, y)` (y counted from
+// the top) is 0xRRGGBB at 24 bits, a palette index at 8 bits; `palette` holds 0x00RRGGBB entries
+// (256 are written at 8 bits, the missing ones black).
+std::string Bmp_File_Bytes(int width, int height, int bits, const std::function<uint32_t(int x, int y)>& pixel,
+                           const std::vector<uint32_t>& palette = {});
+
+#endif
