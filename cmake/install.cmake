@@ -8,6 +8,8 @@
 #   PREFIX/share/applications/quillorne.desktop        the application-menu entry
 #   PREFIX/share/man/man6/quillorne.6.gz
 #   PREFIX/share/doc/quillorne/copyright, changelog.Debian.gz
+#   PREFIX/share/icons/hicolor/scalable/apps/quillorne.svg     the menu entry's icon
+#   PREFIX/share/lintian/overrides/quillorne           what lintian is told, and why
 # The settings description and the desktop entry name installed paths, so they are written at
 # install time for the prefix in force then (cmake --install --prefix DIR works).
 # cpack -G DEB (or the target `deb`) builds the Debian package from the same rules.
@@ -44,10 +46,23 @@ add_custom_target(package-docs ALL DEPENDS ${QUILLORNE_DOC_BUILD}/quillorne.6.gz
                   ${QUILLORNE_DOC_BUILD}/changelog.Debian.gz)
 
 install(TARGETS quillorne RUNTIME DESTINATION ${QUILLORNE_HACK_DIR} COMPONENT saver)
+# A stripped installation (the package) also loses the compilers' version notes, as Debian's own
+# strip step does.
+install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${QUILLORNE_HACK_DIR}/quillorne\" RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR \"objcopy could not take the .comment section out of the program\")
+  endif()
+endif()" COMPONENT saver)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/medium/Quillorne/ DESTINATION ${QUILLORNE_SHARE_DIR} COMPONENT saver)
 install(FILES ${QUILLORNE_DOC_BUILD}/quillorne.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT saver)
 install(FILES ${CMAKE_SOURCE_DIR}/data/debian/copyright ${QUILLORNE_DOC_BUILD}/changelog.Debian.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quillorne COMPONENT saver)
+install(FILES ${CMAKE_SOURCE_DIR}/data/quillorne.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT saver)
+install(FILES ${CMAKE_SOURCE_DIR}/data/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME quillorne COMPONENT saver)
 
 install(CODE "set(QUILLORNE_SOURCE \"${CMAKE_SOURCE_DIR}\")
 set(QUILLORNE_MEDIUM \"${CMAKE_BINARY_DIR}/medium/Quillorne\")
@@ -127,7 +142,12 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUILLORNE_MAINTAINER}")
 # Files of the control archive with the modes Debian's own tools give them.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "colour plasma screen saver for XScreenSaver")
-set(CPACK_PACKAGE_DESCRIPTION "Quillorne draws a colour plasma with symmetry, a kaleidoscope,\n colour slides with animated sprites, overlay masks, fading titles, transitions\n and a random journey through its presets. It installs as an XScreenSaver\n program and in MATE's saver list.")
+set(CPACK_PACKAGE_DESCRIPTION "Quillorne draws a colour plasma with symmetry, a kaleidoscope,
+colour slides with animated sprites, overlay masks, fading titles, transitions
+and a random journey through its presets. It installs as an XScreenSaver
+program (quillorne --add-to-xscreensaver puts it in the user's list) and in
+MATE's saver list; its configure window, where presets are made, is in the
+application menu and on the PATH as quillorne.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL OFF)
