@@ -81,9 +81,37 @@ static std::string Line_Program(const std::string& line) {
     return Base_Name(word);
 }
 
-static int Runs_Program(const std::string& line, const std::string& command) {
-    std::string program = Line_Program(line);
-    return !program.empty() && program == Base_Name(command);
+// One program of the list: lines [first, last] of the file. The list's programs end at a "\n"
+// escape, not at a line's end: the settings app writes a long command over two lines.
+struct List_Entry {
+    size_t first, last;
+    std::string program;
+};
+
+static int Ends_Entry(const std::string& line) {
+    std::string text = Trim_Right(line);
+    if (Continues(text)) text = Trim_Right(text.substr(0, text.size() - 1));
+    return text.size() >= 2 && text.compare(text.size() - 2, 2, "\\n") == 0;
+}
+
+// The entries of the resource on lines [first, last]; an entry's program is the first one its
+// lines name.
+static std::vector<List_Entry> List_Entries(const std::vector<std::string>& lines, size_t first, size_t last) {
+    std::vector<List_Entry> entries;
+    size_t start = first;
+    while (start <= last) {
+        size_t end = start;
+        while (end < last && !Ends_Entry(lines[end])) end++;
+        List_Entry entry = {start, end, std::string()};
+        for (size_t i = start; i <= end && entry.program.empty(); i++) entry.program = Line_Program(lines[i]);
+        entries.push_back(entry);
+        start = end + 1;
+    }
+    return entries;
+}
+
+static int Runs_Program(const List_Entry& entry, const std::string& command) {
+    return !entry.program.empty() && entry.program == Base_Name(command);
 }
 
 int XScreenSaver_Add_Program(const std::string& text, const std::string& entry, const std::string& command,
@@ -118,10 +146,14 @@ int XScreenSaver_Add_Program(const std::string& text, const std::string& entry, 
         return XSS_ADDED;
     }
     size_t last = Resource_End(lines, first);
-    for (size_t i = first; i <= last; i++)
-        if (Runs_Program(lines[i], command)) return XSS_ALREADY_LISTED;
+    for (const List_Entry& entry : List_Entries(lines, first, last))
+        if (Runs_Program(entry, command)) return XSS_ALREADY_LISTED;
+    // The entry goes after the list's last line that is not blank (the settings app ends its list
+    // with a continuation into an empty line).
+    size_t tail = last;
+    while (tail > first && Trim_Right(lines[tail]).empty()) tail--;
     for (size_t i = 0; i < lines.size(); i++) {
-        if (i != last) {
+        if (i != tail) {
             result += lines[i] + "\n";
             continue;
         }
@@ -133,7 +165,7 @@ int XScreenSaver_Add_Program(const std::string& text, const std::string& entry, 
         result += "\t\t  " + entry + " \\n\n";
     }
     // A file whose last line had no line break keeps none after the lines that follow it.
-    if (!text.empty() && text.back() != '\n' && last + 1 < lines.size()) result.pop_back();
+    if (!text.empty() && text.back() != '\n' && tail + 1 < lines.size()) result.pop_back();
     *out = result;
     return XSS_ADDED;
 }
@@ -150,15 +182,15 @@ int XScreenSaver_Remove_Program(const std::string& text, const std::string& comm
     size_t last = Resource_End(lines, first);
     std::vector<int> keep(lines.size(), 1);
     int removed = 0;
-    for (size_t i = first; i <= last; i++) {
-        if (!Runs_Program(lines[i], command)) continue;
+    for (const List_Entry& entry : List_Entries(lines, first, last)) {
+        if (!Runs_Program(entry, command)) continue;
         removed = 1;
-        if (i == first) {
-            // The resource's name stays, and so does the rest of the list after it.
-            lines[i] = Continues(Trim_Right(lines[i])) ? "programs: \\" : "programs:";
-            continue;
+        for (size_t i = entry.first; i <= entry.last; i++) keep[i] = 0;
+        // The resource's name stays, and so does the rest of the list after it.
+        if (entry.first == first) {
+            lines[first] = entry.last < last ? "programs: \\" : "programs:";
+            keep[first] = 1;
         }
-        keep[i] = 0;
     }
     if (!removed) return XSS_NOT_LISTED;
     // When the list's last line went, the line before it now ends the list: it loses its

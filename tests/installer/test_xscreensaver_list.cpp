@@ -148,8 +148,28 @@ TEST(XScreenSaverList, EveryEntryOfTheSaverGoesWhereverItStands) {
     }
     std::string out = "unchanged";
     EXPECT_EQ(XSS_NOT_LISTED, XScreenSaver_Remove_Program("mode: one\n", Command, &out));
+    EXPECT_EQ("unchanged", out);
     EXPECT_EQ(XSS_NOT_LISTED, XScreenSaver_Remove_Program("programs: quillorne-other -root\n", Command, &out));
     EXPECT_EQ("unchanged", out);
+}
+
+// The settings app writes a long command over two lines and ends the list with a continuation
+// into an empty line.
+TEST(XScreenSaverList, AnEntryTheSettingsAppWroteOverTwoLinesIsOneProgram) {
+    const std::string head = "programs:\t\t\\\n\t\t\t\tmaze --root\t\t\\n\\\n";
+    const std::string ours = "\t\t\t\t/usr/libexec/xscreensaver/quillorne\t\\\n\t\t\t\t  --root --preset lava-lamp\t\\n\\\n";
+    const std::string qix = "\t\t\t\tqix --root\t\\n\\\n";
+    const std::string tail = "\n\npointerHysteresis: 10\n";
+    for (const std::string& text : {head + ours + qix + tail, head + qix + ours + tail}) {
+        std::string out = "unchanged";
+        EXPECT_EQ(XSS_ALREADY_LISTED, XScreenSaver_Add_Program(text, Entry, Command, "", &out));
+        ASSERT_EQ(XSS_REMOVED, XScreenSaver_Remove_Program(text, Command, &out)) << text;
+        EXPECT_EQ(head + qix + tail, out);
+    }
+    // Added to such a list, the entry comes after its last program, before the empty line.
+    std::string added;
+    ASSERT_EQ(XSS_ADDED, XScreenSaver_Add_Program(head + qix + tail, Entry, Command, "", &added));
+    EXPECT_EQ(head + "\t\t\t\tqix --root\t\\n \\\n\t\t  " + Entry + " \\n\n" + tail, added);
 }
 
 TEST(XScreenSaverList, TheAppDefaultsFileIsFoundAlongTheToolkitSearchPath) {
