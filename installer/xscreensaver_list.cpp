@@ -114,15 +114,17 @@ static int Runs_Program(const List_Entry& entry, const std::string& command) {
     return !entry.program.empty() && entry.program == Base_Name(command);
 }
 
+// The line where the "programs:" resource starts; lines.size() when there is none.
+static size_t Programs_Line(const std::vector<std::string>& lines) {
+    for (size_t i = 0; i < lines.size(); i++)
+        if (Starts_With(lines[i], "programs:")) return i;
+    return lines.size();
+}
+
 int XScreenSaver_Add_Program(const std::string& text, const std::string& entry, const std::string& command,
                              const std::string& default_programs, std::string* out) {
     std::vector<std::string> lines = Split_Lines(text);
-    size_t first = lines.size();
-    for (size_t i = 0; i < lines.size(); i++)
-        if (Starts_With(lines[i], "programs:")) {
-            first = i;
-            break;
-        }
+    size_t first = Programs_Line(lines);
     std::string result;
     if (first == lines.size()) {
         // No list of the user's yet: the system's list, then ours.
@@ -172,12 +174,7 @@ int XScreenSaver_Add_Program(const std::string& text, const std::string& entry, 
 
 int XScreenSaver_Remove_Program(const std::string& text, const std::string& command, std::string* out) {
     std::vector<std::string> lines = Split_Lines(text);
-    size_t first = lines.size();
-    for (size_t i = 0; i < lines.size(); i++)
-        if (Starts_With(lines[i], "programs:")) {
-            first = i;
-            break;
-        }
+    size_t first = Programs_Line(lines);
     if (first == lines.size()) return XSS_NOT_LISTED;
     size_t last = Resource_End(lines, first);
     std::vector<int> keep(lines.size(), 1);
@@ -347,18 +344,27 @@ static std::string Toolkit_Language() {
     return std::string();
 }
 
-int XScreenSaver_Add_To_User_List(const char* home, const char* command, char* report, size_t report_size) {
+// The user's settings file: its name, whether it exists and its text. 0 with the reason in report.
+static int Read_User_List(const char* home, const char* command, std::string* file, int* exists, std::string* text,
+                          char* report, size_t report_size) {
     if (!home || !home[0] || !command || !command[0]) {
         snprintf(report, report_size, "no home folder (is HOME set?)");
-        return XSS_FAILED;
+        return 0;
     }
-    std::string file = std::string(home) + "/.xscreensaver";
-    std::string text;
-    int exists = access(file.c_str(), F_OK) == 0;
-    if (exists && !Read_File(file, &text)) {
-        snprintf(report, report_size, "cannot read %s: %s", file.c_str(), strerror(errno));
-        return XSS_FAILED;
+    *file = std::string(home) + "/.xscreensaver";
+    *exists = access(file->c_str(), F_OK) == 0;
+    text->clear();
+    if (*exists && !Read_File(*file, text)) {
+        snprintf(report, report_size, "cannot read %s: %s", file->c_str(), strerror(errno));
+        return 0;
     }
+    return 1;
+}
+
+int XScreenSaver_Add_To_User_List(const char* home, const char* command, char* report, size_t report_size) {
+    std::string file, text;
+    int exists = 0;
+    if (!Read_User_List(home, command, &file, &exists, &text, report, report_size)) return XSS_FAILED;
     std::string defaults, defaults_file, app_defaults;
     if (!exists && XScreenSaver_Find_App_Defaults(getenv("XFILESEARCHPATH"), Toolkit_Language().c_str(),
                                                   &defaults_file) &&
@@ -396,20 +402,13 @@ int XScreenSaver_Add_To_User_List(const char* home, const char* command, char* r
 }
 
 int XScreenSaver_Remove_From_User_List(const char* home, const char* command, char* report, size_t report_size) {
-    if (!home || !home[0] || !command || !command[0]) {
-        snprintf(report, report_size, "no home folder (is HOME set?)");
-        return XSS_FAILED;
-    }
-    std::string file = std::string(home) + "/.xscreensaver";
-    std::string text;
-    if (access(file.c_str(), F_OK) != 0) {
-        snprintf(report, report_size, "There is no %s, so Quillorne is in no list of XScreenSaver's; nothing was changed.",
-                 file.c_str());
+    std::string file, text;
+    int exists = 0;
+    if (!Read_User_List(home, command, &file, &exists, &text, report, report_size)) return XSS_FAILED;
+    if (!exists) {
+        snprintf(report, report_size, "There is no %s, so Quillorne is in no list of XScreenSaver's; nothing was "
+                 "changed.", file.c_str());
         return XSS_NOT_LISTED;
-    }
-    if (!Read_File(file, &text)) {
-        snprintf(report, report_size, "cannot read %s: %s", file.c_str(), strerror(errno));
-        return XSS_FAILED;
     }
     std::string result;
     if (XScreenSaver_Remove_Program(text, command, &result) != XSS_REMOVED) {
