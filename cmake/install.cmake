@@ -73,7 +73,6 @@ set(QUILLORNE_BINDIR \"${CMAKE_INSTALL_BINDIR}\")" COMPONENT saver)
 install(CODE [==[
   # Paths as the installed system sees them (without DESTDIR), files written under DESTDIR.
   set(hack "${CMAKE_INSTALL_PREFIX}/${QUILLORNE_HACK_DIR}/quillorne")
-  set(share "${CMAKE_INSTALL_PREFIX}/${QUILLORNE_SHARE_DIR}")
   set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${QUILLORNE_DATADIR}")
 
   # On the PATH as quillorne: a relative link, so the tree can be moved or packaged.
@@ -83,40 +82,10 @@ install(CODE [==[
   file(CREATE_LINK "${link_target}" "${bin}/quillorne" SYMBOLIC)
   message(STATUS "Installing: ${bin}/quillorne -> ${link_target}")
 
-  # One choice per preset of the medium, named by its word: the file name without ".DAT", lower
-  # case, blanks as dashes (the program's own rule, shell/hack_options.cpp). The settings app
-  # reads a choice back by matching the words of its arg-set against the command line, so a word
-  # must be one shell word with no quote; two files that give one word could not be told apart.
-  file(GLOB presets RELATIVE "${QUILLORNE_MEDIUM}" "${QUILLORNE_MEDIUM}/*.DAT")
-  list(SORT presets)
-  set(options "")
-  set(words "")
-  set(word_files "")
-  set(problems "")
-  foreach(preset ${presets})
-    string(REGEX REPLACE "\\.[Dd][Aa][Tt]$" "" name "${preset}")
-    string(TOLOWER "${name}" word)
-    string(REPLACE " " "-" word "${word}")
-    if(NOT word MATCHES "^[a-z0-9][a-z0-9_+-]*$")
-      string(APPEND problems "\n  ${preset}: its word \"${word}\" is not one plain word (letters, digits, - _ +)")
-      continue()
-    endif()
-    list(FIND words "${word}" seen)
-    if(NOT seen EQUAL -1)
-      list(GET word_files ${seen} first)
-      string(APPEND problems "\n  ${first} and ${preset} both give the word \"${word}\"")
-      continue()
-    endif()
-    list(APPEND words "${word}")
-    list(APPEND word_files "${preset}")
-    string(APPEND options "    <option id=\"preset-${word}\" _label=\"${name}\" arg-set=\"--preset ${word}\"/>\n")
-  endforeach()
-  if(problems)
-    message(FATAL_ERROR "Presets of ${QUILLORNE_MEDIUM} that the settings description cannot offer:${problems}")
-  endif()
-  file(READ "${QUILLORNE_SOURCE}/data/xscreensaver/quillorne.xml.in" xml)
-  string(REPLACE "@PRESET_OPTIONS@" "${options}" xml "${xml}")
-  file(WRITE "${root}/xscreensaver/config/quillorne.xml" "${xml}")
+  set(SETTINGS_MEDIUM "${QUILLORNE_MEDIUM}")
+  set(SETTINGS_TEMPLATE "${QUILLORNE_SOURCE}/data/xscreensaver/quillorne.xml.in")
+  set(SETTINGS_OUTPUT "${root}/xscreensaver/config/quillorne.xml")
+  include("${QUILLORNE_SOURCE}/cmake/settings_description.cmake")
   message(STATUS "Installing: ${root}/xscreensaver/config/quillorne.xml")
 
   file(READ "${QUILLORNE_SOURCE}/data/quillorne.desktop.in" desktop)

@@ -278,7 +278,8 @@ int XScreenSaver_Installed() {
 // The X Toolkit's search for a class's app-defaults file (what XScreenSaver's programs load their
 // defaults with): the entries of the path list, in order, with %N the class, %T "app-defaults",
 // %L the language ("de_DE.UTF-8"), %l, %t and %c its language, territory and codeset parts, and
-// %S and %C empty; the first entry that is a regular file.
+// %S and %C empty; the first entry that is a regular file. Without $XFILESEARCHPATH the list is
+// the toolkit's own on Debian, then /usr/share/X11, where other systems keep the file.
 static const char Toolkit_Search_Path[] =
     "/usr/lib/X11/%L/%T/%N%S:/usr/lib/X11/%l/%T/%N%S:/usr/lib/X11/%T/%N%S:"
     "/etc/X11/%L/%T/%N%C%S:/etc/X11/%l/%T/%N%C%S:/etc/X11/%T/%N%C%S:"

@@ -77,6 +77,23 @@ while IFS= read -r value; do
 done < <(grep -o 'arg-set="[^"]*"' "$xml" | sed 's/^arg-set="\(.*\)"$/\1/')
 [ $offered -eq ${#words[@]} ] || { echo "the description offers $offered of ${#words[@]} presets" >&2; exit 1; }
 
+# Two presets that give one word stop the making of the description, both named.
+clash="$E2E_TMP/clash"
+mkdir -p "$clash"
+cp "$root/usr/share/quillorne/Lava Lamp.DAT" "$clash/Lava Lamp.DAT"
+cp "$root/usr/share/quillorne/Lava Lamp.DAT" "$clash/lava lamp.DAT"
+describe() {
+  cmake -DSETTINGS_MEDIUM="$clash" -DSETTINGS_TEMPLATE="$(dirname "$0")/../../data/xscreensaver/quillorne.xml.in" \
+        -DSETTINGS_OUTPUT="$E2E_TMP/clash.xml" -P "$(dirname "$0")/../../cmake/settings_description.cmake" \
+        >"$E2E_OUT/clash.log" 2>&1
+}
+if describe; then echo "two presets with one word were merged into one choice" >&2; exit 1; fi
+grep -q 'Lava Lamp.DAT and lava lamp.DAT both give the word "lava-lamp"' "$E2E_OUT/clash.log" ||
+  { echo "the clash is not reported with both names:" >&2; cat "$E2E_OUT/clash.log" >&2; exit 1; }
+rm "$clash/lava lamp.DAT"
+describe || { cat "$E2E_OUT/clash.log" >&2; exit 1; }
+grep -q 'arg-set="--preset lava-lamp"' "$E2E_TMP/clash.xml"
+
 # ~/.xscreensaver on a fresh home, made from a copy of the system's default list (found along
 # the toolkit's search path, as the daemon finds it).
 home="$E2E_TMP/home"
