@@ -136,9 +136,32 @@ cmp "$home/.xscreensaver.bak" "$E2E_TMP/added" || { echo "the backup is not the 
 programs "$home/.xscreensaver" | diff "$E2E_TMP/system.list" - >&2 ||
   { echo "after the removal the list is not the system list" >&2; exit 1; }
 
+e2e_start_x 1024x768x24
+
+# The packaged hack finds a preset by its word in the installed data when the user's data folder
+# lacks it, and says in one line that it starts from the defaults when no preset has the word.
+rm -f "$QUILLORNE_WINDOWS_DIR/Quillorne/Lava Lamp.DAT" "$QUILLORNE_WINDOWS_DIR/Quillorne/default.dat"
+run_hack() {  # WORD: runs the packaged hack in a window of its own until its first frame
+  rm -f "$QUILLORNE_WINDOWS_DIR/Quillorne/error_log.txt"
+  "$root/usr/libexec/xscreensaver/quillorne" --window --preset "$1" >"$E2E_OUT/hack-$1.stderr" 2>&1 &
+  local pid=$!
+  E2E_PIDS+=("$pid")
+  e2e_wait 60 "the hack's first frame with --preset $1" e2e_log_has "Entering Run_Quillorne"
+  kill -TERM "$pid"
+  e2e_wait 20 "the hack to end" e2e_process_gone "$pid"
+  wait "$pid" || { echo "the hack with --preset $1 did not end cleanly" >&2; return 1; }
+}
+run_hack lava-lamp
+e2e_log_has "Exitting Read_Plasma_Settings_From_File" || { echo "--preset lava-lamp read no preset" >&2; exit 1; }
+if grep -q . "$E2E_OUT/hack-lava-lamp.stderr"; then cat "$E2E_OUT/hack-lava-lamp.stderr" >&2; exit 1; fi
+run_hack no-such
+[ "$(grep -c . "$E2E_OUT/hack-no-such.stderr")" -eq 1 ] &&
+  grep -q "no preset is named no-such.*starting from the default settings" "$E2E_OUT/hack-no-such.stderr" ||
+  { echo "an unknown preset is not reported in one line:" >&2; cat "$E2E_OUT/hack-no-such.stderr" >&2; exit 1; }
+
 # With no argument the packaged program opens the configure window (the data folder is the
 # test's own; e2e_init filled it).
-e2e_start_x 1024x768x24
+rm -f "$QUILLORNE_WINDOWS_DIR/Quillorne/error_log.txt"
 "$link" >"$E2E_OUT/configure.stderr" 2>&1 &
 E2E_PIDS+=($!)
 e2e_wait 60 "the configure window's first frame" e2e_log_has "Entering Run_Quillorne"
