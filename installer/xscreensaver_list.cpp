@@ -397,7 +397,7 @@ int XScreenSaver_Add_To_User_List(const char* home, const char* command, char* r
     else
         snprintf(report, report_size,
                  "%s was made with Quillorne as its one screen saver (no system list of screen savers was "
-                 "found).",
+                 "found: is XScreenSaver installed?).",
                  file.c_str());
     return XSS_ADDED;
 }
