@@ -8,6 +8,7 @@
 #include <string>
 
 #include "display/display_setup.h"
+#include "installer/xscreensaver_list.h"
 #include "platform/files.h"
 #include "platform/menu.h"
 #include "platform/window_sizing.h"
@@ -318,7 +319,15 @@ int WinMain(const char* command_line) {
 int Quillorne_Main(int argc, char** argv) {
     // The screen-saver daemon's options (--root, --window-id ...) start a hack run; the
     // Windows-style switches keep their own grammar.
-    if (Is_Hack_Command_Line(argc, argv)) return Hack_Main(argc, argv);
+    if (Is_Hack_Command_Line(argc, argv)) {
+        // --add-to-xscreensaver and --remove-from-xscreensaver edit the user's list and end.
+        Hack_Options options;
+        char error[256];
+        if (Parse_Hack_Options(argc, argv, &options, error, sizeof error) && !options.help &&
+            (options.add_to_xscreensaver || options.remove_from_xscreensaver))
+            return XScreenSaver_List_Command(options.add_to_xscreensaver);
+        return Hack_Main(argc, argv);
+    }
     Set_Process_Command_Line(argc, argv);
     return WinMain(nullptr);
 }

@@ -167,6 +167,33 @@ int Hack_Is_Preset_File(const char* path) {
     return Sys_Get_File_Size(path) == PLASMA_SETTINGS_SIZE;
 }
 
+// The first file of `folder`, in name order, whose word is `word`.
+static int Find_Preset_In_Folder(const char* folder, const char* word, char* out, size_t size) {
+    if (!folder || !folder[0]) return 0;
+    std::string pattern = std::string(folder) + "/*.DAT";
+    Sys_Find_Data data;
+    Sys_Find_Handle find = Sys_Find_First_File(pattern.c_str(), &data);
+    if (!find) return 0;
+    int found = 0;
+    do {
+        char name_word[SYS_FIND_NAME_SIZE];
+        if ((data.attributes & SYS_ATTRIBUTE_DIRECTORY) || !Preset_Word(data.name, name_word, sizeof name_word) ||
+            strcmp(name_word, word) != 0)
+            continue;
+        found = snprintf(out, size, "%s/%s", folder, data.name) < (int)size;
+    } while (!found && Sys_Find_Next_File(find, &data));
+    Sys_Find_Close(find);
+    return found;
+}
+
+int Hack_Find_Preset(const char* value, const char* user_folder, const char* installed, char* out, size_t size) {
+    if (!value || !value[0] || size == 0) return 0;
+    if (Preset_Is_Path(value)) return snprintf(out, size, "%s", value) < (int)size;
+    char word[SYS_FIND_NAME_SIZE];
+    if (!Preset_Word(value, word, sizeof word)) return 0;
+    return Find_Preset_In_Folder(user_folder, word, out, size) || Find_Preset_In_Folder(installed, word, out, size);
+}
+
 // What the log says went wrong, on standard error too (the daemon shows a hack's stderr).
 static void Report_Log_Failures(const char* path) {
     FILE* f = fopen(path, "rb");
@@ -268,14 +295,23 @@ static int Hack_Loop() {
     }
 }
 
-static int Load_Start_Preset(const char* preset) {
+static int Load_Start_Preset(const char* preset, const char* user_folder, const char* installed) {
     if (!preset[0]) {
         Display_Default_Plasma();
         return 1;
     }
-    if (Hack_Is_Preset_File(preset) && Read_Plasma_Settings_From_File(preset)) return 1;
-    fprintf(stderr, "quillorne: %s is missing or not a preset; starting from the default settings\n", preset);
-    Log_Formatted("Hack: %s is missing or not a preset: the default settings", preset);
+    char path[4096];
+    if (!Hack_Find_Preset(preset, user_folder, installed, path, sizeof path)) {
+        fprintf(stderr, "quillorne: no preset is named %s (in %s or %s); starting from the default settings\n",
+                preset, user_folder, installed[0] ? installed : "the installed data");
+        Log_Formatted("Hack: no preset is named %s: the default settings", preset);
+        Set_Default_Plasma_Settings();
+        Refresh_Plasma();
+        return 0;
+    }
+    if (Hack_Is_Preset_File(path) && Read_Plasma_Settings_From_File(path)) return 1;
+    fprintf(stderr, "quillorne: %s is missing or not a preset; starting from the default settings\n", path);
+    Log_Formatted("Hack: %s is missing or not a preset: the default settings", path);
     Set_Default_Plasma_Settings();
     Refresh_Plasma();
     return 0;
@@ -376,7 +412,10 @@ int Hack_Main(int argc, char** argv) {
         return 1;
     }
     Log_Memory_Statistics();
-    Load_Start_Preset(options.preset);
+    char user_folder[MAX_PATH_LENGTH];
+    if (snprintf(user_folder, sizeof user_folder, "%s/Quillorne", windows_dir) >= (int)sizeof user_folder)
+        user_folder[0] = 0;
+    Load_Start_Preset(options.preset, user_folder, installed);
     if (options.journey_seconds >= 0) Plasma_Settings.random_preset_interval = options.journey_seconds;
     Apply_Random_Preset_Settings();
     Win_Show_Window(Main_Window, 1);

@@ -41,4 +41,10 @@ int Hack_Copy_Tree(const char* from, const char* to);
 // 1 when path names a readable file of exactly one settings record.
 int Hack_Is_Preset_File(const char* path);
 
+// The file that a --preset value names. A value with a slash is a path and is taken as it stands;
+// any other value is a preset's word (Preset_Word), looked up among the "*.DAT" files of the
+// user's data folder first and then of the installed data (either may be null). 1 with the file
+// in out, 0 when no file has that word.
+int Hack_Find_Preset(const char* value, const char* user_folder, const char* installed, char* out, size_t size);
+
 #endif

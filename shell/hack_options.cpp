@@ -1,13 +1,16 @@
 #include "shell/hack_options.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <getopt.h>
+#include <strings.h>
 
-static const char* const Option_Names[] = {"root", "window", "window-id", "fps", "no-fps",
-                                           "preset", "journey", "help"};
+static const char* const Option_Names[] = {"root",   "window",  "window-id", "fps",
+                                           "no-fps", "preset",  "journey",   "help",
+                                           "add-to-xscreensaver", "remove-from-xscreensaver"};
 
 int Is_Hack_Command_Line(int argc, char** argv) {
     if (argc < 2 || !argv[1]) return 0;
@@ -36,14 +39,17 @@ int Parse_Hack_Options(int argc, char** argv, Hack_Options* options, char* error
     memset(options, 0, sizeof *options);
     options->fps = -1;
     options->journey_seconds = -1;
-    enum { ROOT = 1, WINDOW, WINDOW_ID, FPS, NO_FPS, PRESET, JOURNEY, HELP };
+    enum { ROOT = 1, WINDOW, WINDOW_ID, FPS, NO_FPS, PRESET, JOURNEY, HELP, ADD_TO_LIST, REMOVE_FROM_LIST };
     static const option long_options[] = {
         {"root", no_argument, nullptr, ROOT},       {"window", no_argument, nullptr, WINDOW},
         {"window-id", required_argument, nullptr, WINDOW_ID},
         {"fps", no_argument, nullptr, FPS},         {"no-fps", no_argument, nullptr, NO_FPS},
         {"preset", required_argument, nullptr, PRESET},
         {"journey", required_argument, nullptr, JOURNEY},
-        {"help", no_argument, nullptr, HELP},       {nullptr, 0, nullptr, 0}};
+        {"help", no_argument, nullptr, HELP},
+        {"add-to-xscreensaver", no_argument, nullptr, ADD_TO_LIST},
+        {"remove-from-xscreensaver", no_argument, nullptr, REMOVE_FROM_LIST},
+        {nullptr, 0, nullptr, 0}};
     optind = 0;  // start afresh (GNU getopt), so the parser can run more than once
     opterr = 0;
     int c;
@@ -77,6 +83,8 @@ int Parse_Hack_Options(int argc, char** argv, Hack_Options* options, char* error
             break;
         }
         case HELP: options->help = 1; break;
+        case ADD_TO_LIST: options->add_to_xscreensaver = 1; break;
+        case REMOVE_FROM_LIST: options->remove_from_xscreensaver = 1; break;
         case ':':
             snprintf(error, error_size, "%s needs a value", argv[optind - 1]);
             return 0;
@@ -89,18 +97,49 @@ int Parse_Hack_Options(int argc, char** argv, Hack_Options* options, char* error
         snprintf(error, error_size, "unexpected argument: %s", argv[optind]);
         return 0;
     }
+    if (options->add_to_xscreensaver && options->remove_from_xscreensaver) {
+        snprintf(error, error_size, "--add-to-xscreensaver and --remove-from-xscreensaver exclude each other");
+        return 0;
+    }
+    return 1;
+}
+
+int Preset_Is_Path(const char* value) { return value && strchr(value, '/') != nullptr; }
+
+int Preset_Word(const char* name, char* word, size_t size) {
+    if (!name || !word || size == 0) return 0;
+    size_t length = strlen(name);
+    if (length >= 4 && strcasecmp(name + length - 4, ".dat") == 0) length -= 4;
+    if (length == 0 || length >= size || memchr(name, '/', length)) return 0;
+    int only_dots = 1;
+    for (size_t i = 0; i < length; i++) {
+        unsigned char c = (unsigned char)name[i];
+        if (c != '.') only_dots = 0;
+        word[i] = c == ' ' ? '-' : (char)tolower(c);
+    }
+    word[length] = 0;
+    if (only_dots) {
+        word[0] = 0;
+        return 0;
+    }
     return 1;
 }
 
 const char* Hack_Usage() {
     return "usage: quillorne [/c | /s | /p ID | /a ID]\n"
            "       quillorne [--root | --window | --window-id ID] [--fps | --no-fps]\n"
-           "                 [--preset FILE] [--journey SECONDS] [--help]\n"
+           "                 [--preset NAME] [--journey SECONDS] [--help]\n"
+           "       quillorne --add-to-xscreensaver | --remove-from-xscreensaver\n"
            "  --root            draw into $XSCREENSAVER_WINDOW, or the root window\n"
            "  --window          draw into a window of its own\n"
            "  --window-id ID    draw into the X window ID (decimal or 0x hex)\n"
            "  --fps, --no-fps   show or hide the frame rate\n"
-           "  --preset FILE     start from this preset instead of default.dat\n"
+           "  --preset NAME     start from this preset instead of default.dat: its name\n"
+           "                    (lava-lamp for Lava Lamp.DAT, from the data folder or the\n"
+           "                    installed presets) or the path of a preset file\n"
            "  --journey SECONDS move to a random preset every SECONDS (0 = never)\n"
-           "Options take one or two dashes.\n";
+           "  --add-to-xscreensaver       add Quillorne to XScreenSaver's list in ~/.xscreensaver\n"
+           "  --remove-from-xscreensaver  take it out of that list again\n"
+           "Options take one or two dashes. With no option, or with /c, it opens the\n"
+           "configure window.\n";
 }

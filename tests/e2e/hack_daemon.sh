@@ -18,7 +18,7 @@ xml="$prefix/share/xscreensaver/config/quillorne.xml"
 test -x "$hack"
 test -s "$xml"
 test -s "$prefix/share/applications/screensavers/quillorne.desktop"
-test -s "$prefix/share/man/man6/quillorne.6"
+test -s "$prefix/share/man/man6/quillorne.6.gz"
 test -s "$prefix/share/quillorne/Data/Bmp/Font.bmp"
 grep -q "Exec=$hack --root" "$prefix/share/applications/screensavers/quillorne.desktop"
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <unistd.h>
 #include <string>
 
 #include "installer/xscreensaver_list.h"
@@ -72,6 +74,132 @@ TEST(XScreenSaverList, TheUserFileIsEditedWithABackupAndAQuotedPath) {
     EXPECT_EQ(XSS_ALREADY_LISTED,
               XScreenSaver_Add_To_User_List(dir.path.c_str(), "/home/a b/Quillorne.scr", error, sizeof error));
     EXPECT_EQ(before, Read_Whole_File(file + ".bak"));
+    EXPECT_NE(nullptr, strstr(error, "already")) << error;
+    // Taken out, the list is as it was; the backup holds the list with the saver.
+    std::string added = Read_Whole_File(file);
+    ASSERT_EQ(XSS_REMOVED,
+              XScreenSaver_Remove_From_User_List(dir.path.c_str(), "/home/a b/Quillorne.scr", error, sizeof error))
+        << error;
+    EXPECT_EQ(before, Read_Whole_File(file));
+    EXPECT_EQ(added, Read_Whole_File(file + ".bak"));
+    EXPECT_EQ(XSS_NOT_LISTED,
+              XScreenSaver_Remove_From_User_List(dir.path.c_str(), "/home/a b/Quillorne.scr", error, sizeof error));
+    EXPECT_EQ(before, Read_Whole_File(file));
+}
+
+TEST(XScreenSaverList, WithNoUserFileTheSystemListIsTheStart) {
+    Temp_Windows_Dir dir(false, false);
+    ASSERT_EQ(0, system(("mkdir -p '" + dir.path + "/home' '" + dir.path + "/app-defaults'").c_str()));
+    Write_Whole_File(dir.path + "/app-defaults/XScreenSaver",
+                     "*timeout: 0:10:00\n*programs:\t\\\n\t\t  maze -root \\n\\\n\t\t- qix -root \\n\n");
+    setenv("XFILESEARCHPATH", (dir.path + "/%T/%N").c_str(), 1);
+    std::string home = dir.path + "/home";
+    char report[512] = "";
+    ASSERT_EQ(XSS_ADDED, XScreenSaver_Add_To_User_List(home.c_str(), "/opt/q/quillorne", report, sizeof report))
+        << report;
+    EXPECT_NE(nullptr, strstr(report, "app-defaults/XScreenSaver")) << report;
+    EXPECT_EQ("programs:\\\n\t\t  maze -root \\n\\\n\t\t- qix -root \\n\\\n"
+              "\t\t  \"Quillorne\"  /opt/q/quillorne --root \\n\n",
+              Read_Whole_File(home + "/.xscreensaver"));
+    EXPECT_FALSE(Path_Exists(home + "/.xscreensaver.bak")) << "there was no file to keep";
+    // No list anywhere: the saver alone, and the report says so.
+    setenv("XFILESEARCHPATH", (dir.path + "/none/%N").c_str(), 1);
+    unlink((home + "/.xscreensaver").c_str());
+    ASSERT_EQ(XSS_ADDED, XScreenSaver_Add_To_User_List(home.c_str(), "/opt/q/quillorne", report, sizeof report));
+    EXPECT_NE(nullptr, strstr(report, "no system list")) << report;
+    unsetenv("XFILESEARCHPATH");
+}
+
+TEST(XScreenSaverList, RemovingTheEntryGivesBackTheListItWasAddedTo) {
+    const char* lists[] = {
+        "# saved\ntimeout: 0:10:00\nprograms:\t\\\n\t\t  maze -root \\n\\\n\t\t- qix -root \\n\nlock: False\n",
+        "mode: one\nprograms: maze -root \\n\n",
+        "programs:\nmode: one\n",
+        "programs: \\\n  maze -root \\n\\\n  GL: gears -root \\n\n",
+    };
+    for (const char* before : lists) {
+        std::string added, removed = "unchanged";
+        ASSERT_EQ(XSS_ADDED, XScreenSaver_Add_Program(before, Entry, Command, "", &added)) << before;
+        ASSERT_EQ(XSS_REMOVED, XScreenSaver_Remove_Program(added, Command, &removed)) << added;
+        EXPECT_EQ(before, removed);
+        EXPECT_EQ(XSS_NOT_LISTED, XScreenSaver_Remove_Program(removed, Command, &removed)) << removed;
+    }
+}
+
+TEST(XScreenSaverList, EveryEntryOfTheSaverGoesWhereverItStands) {
+    struct Case {
+        const char* name;
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"first, turned off, on a visual, quoted",
+         "programs: \"Quillorne\" quillorne --root \\n\\\n  maze -root \\n\\\n"
+         "- GL: \"Q\" '/opt/a b/quillorne' --root \\n\\\n  qix -root \\n\n",
+         "programs: \\\n  maze -root \\n\\\n  qix -root \\n\n"},
+        {"the only one", "programs: /usr/bin/quillorne --root \\n\nlock: False\n", "programs:\nlock: False\n"},
+        {"a name that only starts the same stays",
+         "programs: \\\n  quillorne-other -root \\n\\\n  /opt/q/quillorne --root \\n\n",
+         "programs: \\\n  quillorne-other -root \\n\n"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        ASSERT_EQ(XSS_REMOVED, XScreenSaver_Remove_Program(c.before, Command, &out)) << c.name;
+        EXPECT_EQ(c.after, out) << c.name;
+    }
+    std::string out = "unchanged";
+    EXPECT_EQ(XSS_NOT_LISTED, XScreenSaver_Remove_Program("mode: one\n", Command, &out));
+    EXPECT_EQ("unchanged", out);
+    EXPECT_EQ(XSS_NOT_LISTED, XScreenSaver_Remove_Program("programs: quillorne-other -root\n", Command, &out));
+    EXPECT_EQ("unchanged", out);
+}
+
+// The settings app writes a long command over two lines and ends the list with a continuation
+// into an empty line.
+TEST(XScreenSaverList, AnEntryTheSettingsAppWroteOverTwoLinesIsOneProgram) {
+    const std::string head = "programs:\t\t\\\n\t\t\t\tmaze --root\t\t\\n\\\n";
+    const std::string ours = "\t\t\t\t/usr/libexec/xscreensaver/quillorne\t\\\n\t\t\t\t  --root --preset lava-lamp\t\\n\\\n";
+    const std::string qix = "\t\t\t\tqix --root\t\\n\\\n";
+    const std::string tail = "\n\npointerHysteresis: 10\n";
+    for (const std::string& text : {head + ours + qix + tail, head + qix + ours + tail}) {
+        std::string out = "unchanged";
+        EXPECT_EQ(XSS_ALREADY_LISTED, XScreenSaver_Add_Program(text, Entry, Command, "", &out));
+        ASSERT_EQ(XSS_REMOVED, XScreenSaver_Remove_Program(text, Command, &out)) << text;
+        EXPECT_EQ(head + qix + tail, out);
+    }
+    // Added to such a list, the entry comes after its last program, before the empty line.
+    std::string added;
+    ASSERT_EQ(XSS_ADDED, XScreenSaver_Add_Program(head + qix + tail, Entry, Command, "", &added));
+    EXPECT_EQ(head + "\t\t\t\tqix --root\t\\n \\\n\t\t  " + Entry + " \\n\n" + tail, added);
+}
+
+TEST(XScreenSaverList, TheAppDefaultsFileIsFoundAlongTheToolkitSearchPath) {
+    Temp_Windows_Dir dir(false, false);
+    std::string base = dir.path;
+    ASSERT_EQ(0, system(("mkdir -p '" + base + "/de/app-defaults' '" + base + "/app-defaults' '" + base +
+                         "/XScreenSaver'")
+                            .c_str()));
+    Write_Whole_File(base + "/app-defaults/XScreenSaver", "*programs: maze -root\n");
+    Write_Whole_File(base + "/de/app-defaults/XScreenSaver", "*programs: qix -root\n");
+    std::string list = base + "/%L/%T/%N%S:" + base + "/%l/%T/%N%C%S:" + base + "/%T/%N";
+    struct Case {
+        std::string path_list;
+        const char* language;
+        std::string found;  // empty: none
+    } cases[] = {
+        {list, "de_DE.UTF-8", base + "/de/app-defaults/XScreenSaver"},
+        {list, "C", base + "/app-defaults/XScreenSaver"},
+        {list, "", base + "/app-defaults/XScreenSaver"},
+        // A folder of the class's name is no file; a %: is a colon inside an entry.
+        {base + "/%N:" + base + "/no%:such/%N", "C", ""},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_EQ(!c.found.empty(), XScreenSaver_Find_App_Defaults(c.path_list.c_str(), c.language, &out) == 1)
+            << c.path_list;
+        if (!c.found.empty()) {
+            EXPECT_EQ(c.found, out) << c.language;
+        }
+    }
 }
 
 TEST(XScreenSaverList, AnUnwritableHomeIsReported) {

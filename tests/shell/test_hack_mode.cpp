@@ -122,3 +122,37 @@ TEST(HackData, TheInstalledDataFolderCanBeNamed) {
     EXPECT_EQ(0, Hack_Find_Installed_Data(out, sizeof out));
     unsetenv("QUILLORNE_DATA_DIR");
 }
+
+// --preset names a file by its word: the user's data folder first, then the installed data.
+TEST_F(DataFolder, APresetWordIsLookedUpInTheUsersFolderThenTheInstalledData) {
+    std::string user = windows + "/Quillorne";
+    ASSERT_EQ(0, system(("mkdir -p '" + user + "'").c_str()));
+    Write_Whole_File(installed + "/Lava Lamp.DAT", std::string(10136, 'i'));
+    Write_Whole_File(user + "/lava lamp.dat", std::string(10136, 'u'));
+    Write_Whole_File(user + "/Mine.DAT", std::string(10136, 'm'));
+    struct Case {
+        const char* value;
+        std::string file;  // empty: nothing found
+    } cases[] = {
+        {"lava-lamp", user + "/lava lamp.dat"},
+        {"Lava Lamp.DAT", user + "/lava lamp.dat"},
+        {"aurora", installed + "/Aurora.DAT"},
+        {"mine", user + "/Mine.DAT"},
+        {"/somewhere/else/Blue.DAT", "/somewhere/else/Blue.DAT"},
+        {"no-such-preset", ""},
+        {"..", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        char out[4096] = "";
+        int found = Hack_Find_Preset(c.value, user.c_str(), installed.c_str(), out, sizeof out);
+        EXPECT_EQ(!c.file.empty(), found == 1) << c.value;
+        if (!c.file.empty()) {
+            EXPECT_EQ(c.file, out) << c.value;
+        }
+    }
+    // Without a folder of the user's the installed presets are still found.
+    char out[4096] = "";
+    ASSERT_EQ(1, Hack_Find_Preset("lava-lamp", nullptr, installed.c_str(), out, sizeof out));
+    EXPECT_EQ(installed + "/Lava Lamp.DAT", out);
+}

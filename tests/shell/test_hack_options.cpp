@@ -84,3 +84,55 @@ TEST(HackOptions, WindowIdsAreDecimalOrHex) {
     for (const char* bad : {"", "x", "12x", "0", "-1", " 5", "99999999999999999999999"})
         EXPECT_FALSE(Parse_Window_Id(bad, &id)) << bad;
 }
+
+TEST(HackOptions, APresetWordIsTheFileNameInLowerCaseWithDashes) {
+    struct Case {
+        const char* name;
+        const char* word;  // null: not a word
+    } cases[] = {
+        {"Lava Lamp.DAT", "lava-lamp"},
+        {"Lava Lamp", "lava-lamp"},
+        {"lava-lamp", "lava-lamp"},
+        {"Aurora.dat", "aurora"},
+        {"Deep  Sea.DaT", "deep--sea"},  // each blank is one dash
+        {"default.dat", "default"},
+        {"Sine Waves 2.DAT", "sine-waves-2"},
+        {"v1.5.DAT", "v1.5"},
+        {"", nullptr},
+        {".DAT", nullptr},
+        {".", nullptr},
+        {"..", nullptr},
+        {"...DAT", nullptr},
+        {"../etc/passwd", nullptr},
+        {"a/b", nullptr},
+    };
+    for (const Case& c : cases) {
+        char word[64] = "unchanged";
+        EXPECT_EQ(c.word != nullptr, Preset_Word(c.name, word, sizeof word) == 1) << c.name;
+        if (c.word) {
+            EXPECT_STREQ(c.word, word) << c.name;
+        }
+    }
+    char small[5];
+    EXPECT_EQ(0, Preset_Word("Aurora.DAT", small, sizeof small)) << "a word that does not fit is refused";
+    EXPECT_TRUE(Preset_Is_Path("/usr/share/quillorne/Aurora.DAT"));
+    EXPECT_TRUE(Preset_Is_Path("./Aurora.DAT"));
+    EXPECT_FALSE(Preset_Is_Path("Aurora.DAT"));
+    EXPECT_FALSE(Preset_Is_Path("lava-lamp"));
+}
+
+TEST(HackOptions, TheXScreenSaverListOptionsExcludeEachOther) {
+    Hack_Options o;
+    char error[256] = "";
+    Args add({"q", "--add-to-xscreensaver"});
+    ASSERT_TRUE(Parse_Hack_Options(add.argc(), add.argv.data(), &o, error, sizeof error)) << error;
+    EXPECT_EQ(1, o.add_to_xscreensaver);
+    EXPECT_EQ(0, o.remove_from_xscreensaver);
+    Args remove({"q", "-remove-from-xscreensaver"});
+    EXPECT_EQ(1, Is_Hack_Command_Line(remove.argc(), remove.argv.data()));
+    ASSERT_TRUE(Parse_Hack_Options(remove.argc(), remove.argv.data(), &o, error, sizeof error)) << error;
+    EXPECT_EQ(1, o.remove_from_xscreensaver);
+    Args both({"q", "--add-to-xscreensaver", "--remove-from-xscreensaver"});
+    EXPECT_FALSE(Parse_Hack_Options(both.argc(), both.argv.data(), &o, error, sizeof error));
+    EXPECT_NE(std::string(error).find("exclude"), std::string::npos) << error;
+}
