@@ -303,12 +303,16 @@ int WinMain(const char* command_line) {
         }
         Show_Introduction_Once(data_folder);
         if (!writable) {
+            // The folder's path on a line of its own: the box does not wrap.
+            std::string reason(unwritable_why);
+            size_t path_start = reason.find(" /");
+            if (path_start != std::string::npos) reason[path_start] = '\n';
             char text[BOX_TEXT_SIZE];
             snprintf(text, sizeof text,
-                     "Quillorne cannot save anything in this session:\n%s.\n\nThe presets and pictures "
-                     "shown are the installed ones; Save, Save As, the settings kept at exit and the "
-                     "error log are not written.",
-                     unwritable_why);
+                     "Quillorne cannot save anything in this session:\n%s.\n\n"
+                     "The installed presets and pictures are shown. Save, Save As,\n"
+                     "the settings kept at exit and the error log are not written.",
+                     reason.c_str());
             Show_Message(text);
         }
     }
