@@ -251,17 +251,33 @@ int Sys_Resolve_Read_Path(const char* path, char* out, size_t size) {
 
 // Before a write inside the user's data folder: the folders that hold the target, made as
 // needed (the data folder itself on the first write; the folders above it, such as
-// ~/.local/share, private to the user).
-// 0 (with errno) when one of them cannot be made.
-static int Make_User_Folders(const std::string& real) {
+// ~/.local/share, private to the user). Folders that only the installed data has so far are
+// made in its spelling, and `real` follows. 0 (with errno) when one of them cannot be made.
+static int Make_User_Folders(std::string* real) {
     std::string rest;
-    if (!Inside_User_Data(real, &rest)) return 1;
-    size_t data_start = real.size() - rest.size();
-    size_t last = real.rfind('/');
+    if (!Inside_User_Data(*real, &rest)) return 1;
+    size_t data_start = real->size() - rest.size();
+    size_t last = real->rfind('/');
     if (last == std::string::npos || last == 0) return 1;
+    std::string parent = real->substr(0, last), installed, installed_root;
+    if (last > data_start && !Is_Folder(parent) && Installed_Counterpart(parent, &installed) &&
+        Resolve(Installed_Data.c_str(), &installed_root) && installed.size() >= installed_root.size()) {
+        std::string spelled = installed.substr(installed_root.size());
+        if (spelled.size() == last - data_start &&
+            strcasecmp(spelled.c_str(), real->substr(data_start, last - data_start).c_str()) == 0) {
+            // The user's folders that exist keep their names; the rest take the installed ones.
+            size_t keep = data_start;
+            for (size_t at = data_start + 1; at < last; at++) {
+                if ((*real)[at] != '/') continue;
+                if (!Is_Folder(real->substr(0, at))) break;
+                keep = at;
+            }
+            real->replace(keep, last - keep, spelled.substr(keep - data_start));
+        }
+    }
     for (size_t at = 1; at <= last; at++) {
-        if (at != last && real[at] != '/') continue;
-        std::string folder = real.substr(0, at);
+        if (at != last && (*real)[at] != '/') continue;
+        std::string folder = real->substr(0, at);
         if (Is_Folder(folder)) continue;
         if (mkdir(folder.c_str(), at < data_start ? 0700 : 0755) != 0 && errno != EEXIST) return 0;
     }
@@ -277,7 +293,7 @@ FILE* Sys_Open_File(const char* path, const char* mode) {
         errno = EACCES;
         return nullptr;
     }
-    if (writing) Make_User_Folders(real);
+    if (writing) Make_User_Folders(&real);
     struct stat st;
     if (stat(real.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return nullptr;
     return fopen(real.c_str(), mode);
@@ -300,7 +316,7 @@ unsigned Sys_Get_File_Attributes(const char* path) {
 
 int Sys_Create_Directory(const char* path) {
     std::string real;
-    if (!path || !Resolve(path, &real) || !Make_User_Folders(real)) return 0;
+    if (!path || !Resolve(path, &real) || !Make_User_Folders(&real)) return 0;
     return mkdir(real.c_str(), 0755) == 0;
 }
 
@@ -319,7 +335,7 @@ int Sys_Replace_File(const char* from, const char* to) {
 int Sys_Copy_File(const char* from, const char* to, int fail_if_exists) {
     std::string a, b;
     if (!from || !to || !Resolve_Read(from, &a) || !Resolve(to, &b)) return 0;
-    Make_User_Folders(b);
+    Make_User_Folders(&b);
     struct stat st;
     if (fail_if_exists && stat(b.c_str(), &st) == 0) return 0;
     FILE* in = fopen(a.c_str(), "rb");

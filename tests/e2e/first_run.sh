@@ -114,7 +114,7 @@ E2E_PIDS+=("$pid")
 e2e_wait 60 "the picture after the expansion" plasma_on_screen
 stop_with_status_0 "$pid" "expanding run"
 expanded=0
-for made in "$home2"/.local/share/Quillorne/data/bmp/objects/*.bmp; do
+for made in "$home2"/.local/share/Quillorne/Data/Bmp/Objects/*.bmp; do
   [ -f "$made" ] || continue
   shipped="$share/Data/Bmp/Objects/$(basename "$made")"
   cmp -s "$made" "$shipped" || { echo "$(basename "$made"): the expansion differs from the shipped set" >&2; exit 1; }

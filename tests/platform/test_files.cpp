@@ -160,13 +160,19 @@ TEST_F(Installed_Layer, WritesGoToTheUsersFolderAndMakeTheFoldersTheyNeed) {
     EXPECT_EQ(Read_Whole_File(dir.Data("Aurora.DAT")), "changed");
     EXPECT_EQ(Read_Whole_File(installed + "/Aurora.DAT"), "installed aurora");
     EXPECT_EQ(Read(In_Data("Aurora.DAT")), "changed");
-    // Into a folder only the installed data has: made in the user's folder.
-    f = Sys_Open_File(In_Data("Data\\Bmp\\Objects\\0.bmp").c_str(), "wb");
+    // Into a folder only the installed data has: made in the user's folder, spelled as the
+    // installed one however it was asked for.
+    f = Sys_Open_File(In_Data("data\\bmp\\objects\\0.bmp").c_str(), "wb");
     ASSERT_NE(f, nullptr);
     fputs("expanded", f);
     fclose(f);
     EXPECT_EQ(Read_Whole_File(dir.Data("Data/Bmp/Objects/0.bmp")), "expanded");
     EXPECT_EQ(Read_Whole_File(installed + "/Data/Bmp/Objects/0.bmp"), "installed set");
+    EXPECT_EQ(Read(In_Data("DATA\\BMP\\OBJECTS\\0.bmp")), "expanded");
+    // A folder of the user's keeps its own spelling; only the missing ones below it follow.
+    ASSERT_EQ(0, system(("mkdir -p '" + installed + "/Extra/Inner' '" + dir.Data("extra") + "'").c_str()));
+    ASSERT_TRUE(Sys_Create_Empty_File(In_Data("EXTRA\\inner\\mine.bmp").c_str()));
+    EXPECT_TRUE(Path_Exists(dir.Data("extra/Inner/mine.bmp")));
     // A copy reads the installed file and writes the user's.
     ASSERT_TRUE(Sys_Copy_File(In_Data("Shared.DAT").c_str(), In_Data("Copy.DAT").c_str(), 1));
     EXPECT_EQ(Read_Whole_File(dir.Data("Copy.DAT")), "mine");
