@@ -950,10 +950,12 @@ SDL_Renderer* DDraw_Get_Renderer() {
     // Another window: its renderer and texture went with the old window.
     Drop_Renderer_Objects();
     SDL_Renderer* renderer = SDL_GetRenderer(window);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) renderer = Win_Create_Renderer(window);
     if (renderer && Renderer_Is_Emulated_GL(renderer)) {
         // OpenGL drawn by the processor (a virtual X server, a machine without a graphics
-        // driver) costs many times SDL's own software renderer for the same picture.
+        // driver) costs many times SDL's own software renderer for the same picture. The
+        // server did not tell (it offers direct rendering), so the context was made and is
+        // given up here.
         SDL_DestroyRenderer(renderer);
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);

@@ -61,25 +61,6 @@ static int Copy_Text(char* out, size_t size, const std::string& text) {
     return 1;
 }
 
-int Sys_Get_Windows_Directory(char* out, size_t size) {
-    std::string dir;
-    const char* env = getenv("QUILLORNE_WINDOWS_DIR");
-    if (env && env[0]) {
-        dir = env;
-    } else {
-        const char* xdg = getenv("XDG_DATA_HOME");
-        if (xdg && xdg[0]) {
-            dir = xdg;
-        } else {
-            const char* home = getenv("HOME");
-            if (!home || !home[0]) return 0;
-            dir = std::string(home) + "/.local/share";
-        }
-    }
-    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-    return Copy_Text(out, size, dir);
-}
-
 // Finds the entry of `dir` whose name equals `name` ignoring case; an exact match wins.
 static int Match_Component(const std::string& dir, const std::string& name, std::string* found) {
     struct stat st;
@@ -99,6 +80,75 @@ static int Match_Component(const std::string& dir, const std::string& name, std:
     std::sort(matches.begin(), matches.end());
     *found = matches.front();
     return 1;
+}
+
+static int Is_Folder(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int Sys_Program_Folder_Windows_Directory(const char* program, char* out, size_t size) {
+    if (!program || !program[0]) return 0;
+    std::string exe(program);
+    size_t slash = exe.rfind('/');
+    if (slash == std::string::npos || exe.size() < 4 || strcasecmp(exe.c_str() + exe.size() - 4, ".scr") != 0)
+        return 0;
+    std::string folder = slash == 0 ? "/" : exe.substr(0, slash);
+    std::string data;
+    if (!Match_Component(folder, "Quillorne", &data) || !Is_Folder(folder + "/" + data)) return 0;
+    return Copy_Text(out, size, folder);
+}
+
+// The folder the running saver was installed in, when it is a Windows directory (see
+// Sys_Get_Windows_Directory); read once, as the program does not move while it runs.
+static const std::string& Program_Folder() {
+    static int looked = 0;
+    static std::string folder;
+    if (!looked) {
+        looked = 1;
+        char exe[4096], found[4096];
+        ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
+        if (length > 0) {
+            exe[length] = 0;
+            if (Sys_Program_Folder_Windows_Directory(exe, found, sizeof found)) folder = found;
+        }
+    }
+    return folder;
+}
+
+// 0: $QUILLORNE_WINDOWS_DIR, 1: the program's own folder, 2: the user's XDG data folder.
+static int Windows_Directory(std::string* dir) {
+    const char* env = getenv("QUILLORNE_WINDOWS_DIR");
+    int source = 2;
+    if (env && env[0]) {
+        *dir = env;
+        source = 0;
+    } else if (!Program_Folder().empty()) {
+        *dir = Program_Folder();
+        source = 1;
+    } else {
+        const char* xdg = getenv("XDG_DATA_HOME");
+        if (xdg && xdg[0] == '/') {
+            *dir = xdg;
+        } else {
+            const char* home = getenv("HOME");
+            if (!home || !home[0]) return -1;
+            *dir = std::string(home) + "/.local/share";
+        }
+    }
+    while (dir->size() > 1 && dir->back() == '/') dir->pop_back();
+    return source;
+}
+
+int Sys_Get_Windows_Directory(char* out, size_t size) {
+    std::string dir;
+    if (Windows_Directory(&dir) < 0) return 0;
+    return Copy_Text(out, size, dir);
+}
+
+int Sys_Windows_Directory_Is_Users() {
+    std::string dir;
+    return Windows_Directory(&dir) == 2;
 }
 
 int Sys_Resolve_Path(const char* path, char* out, size_t size) {
@@ -143,14 +193,107 @@ static int Resolve(const char* path, std::string* out) {
     return 1;
 }
 
+// The installed data read under the user's data folder; empty when there is none.
+static std::string Installed_Data;
+
+int Sys_Set_Installed_Data_Folder(const char* folder) {
+    std::string chosen = folder ? folder : "";
+    while (chosen.size() > 1 && chosen.back() == '/') chosen.pop_back();
+    if (chosen.size() >= 4096) return 0;
+    Installed_Data = chosen;
+    return 1;
+}
+
+// The user's data folder as resolved now: the Windows directory + "/Quillorne".
+static int User_Data_Folder(std::string* out) {
+    std::string dir;
+    if (Windows_Directory(&dir) < 0) return 0;
+    return Resolve((dir + "/Quillorne").c_str(), out);
+}
+
+// When `real` (a resolved path) lies in the user's data folder, the rest of it after that
+// folder ("" or "/..."), and 1. A rest that climbs out with ".." does not count.
+static int Inside_User_Data(const std::string& real, std::string* rest) {
+    std::string user;
+    if (!User_Data_Folder(&user)) return 0;
+    if (real.size() < user.size() || strncasecmp(real.c_str(), user.c_str(), user.size()) != 0) return 0;
+    if (real.size() > user.size() && real[user.size()] != '/') return 0;
+    *rest = real.substr(user.size());
+    if (("/" + *rest + "/").find("/../") != std::string::npos) return 0;
+    return 1;
+}
+
+// The same place in the installed data, when the layer is on and it exists there.
+static int Installed_Counterpart(const std::string& real, std::string* out) {
+    std::string rest;
+    if (Installed_Data.empty() || !Inside_User_Data(real, &rest)) return 0;
+    std::string candidate;
+    struct stat st;
+    if (!Resolve((Installed_Data + rest).c_str(), &candidate) || stat(candidate.c_str(), &st) != 0) return 0;
+    *out = candidate;
+    return 1;
+}
+
+static int Resolve_Read(const char* path, std::string* out) {
+    if (!Resolve(path, out)) return 0;
+    struct stat st;
+    if (stat(out->c_str(), &st) == 0) return 1;
+    std::string installed;
+    if (Installed_Counterpart(*out, &installed)) *out = installed;
+    return 1;
+}
+
+int Sys_Resolve_Read_Path(const char* path, char* out, size_t size) {
+    std::string real;
+    if (!path || !Resolve_Read(path, &real)) return 0;
+    return Copy_Text(out, size, real);
+}
+
+// Before a write inside the user's data folder: the folders that hold the target, made as
+// needed (the data folder itself on the first write; the folders above it, such as
+// ~/.local/share, private to the user). Folders that only the installed data has so far are
+// made in its spelling, and `real` follows. 0 (with errno) when one of them cannot be made.
+static int Make_User_Folders(std::string* real) {
+    std::string rest;
+    if (!Inside_User_Data(*real, &rest)) return 1;
+    size_t data_start = real->size() - rest.size();
+    size_t last = real->rfind('/');
+    if (last == std::string::npos || last == 0) return 1;
+    std::string parent = real->substr(0, last), installed, installed_root;
+    if (last > data_start && !Is_Folder(parent) && Installed_Counterpart(parent, &installed) &&
+        Resolve(Installed_Data.c_str(), &installed_root) && installed.size() >= installed_root.size()) {
+        std::string spelled = installed.substr(installed_root.size());
+        if (spelled.size() == last - data_start &&
+            strcasecmp(spelled.c_str(), real->substr(data_start, last - data_start).c_str()) == 0) {
+            // The user's folders that exist keep their names; the rest take the installed ones.
+            size_t keep = data_start;
+            for (size_t at = data_start + 1; at < last; at++) {
+                if ((*real)[at] != '/') continue;
+                if (!Is_Folder(real->substr(0, at))) break;
+                keep = at;
+            }
+            real->replace(keep, last - keep, spelled.substr(keep - data_start));
+        }
+    }
+    for (size_t at = 1; at <= last; at++) {
+        if (at != last && (*real)[at] != '/') continue;
+        std::string folder = real->substr(0, at);
+        if (Is_Folder(folder)) continue;
+        if (mkdir(folder.c_str(), at < data_start ? 0700 : 0755) != 0 && errno != EEXIST) return 0;
+    }
+    return 1;
+}
+
 FILE* Sys_Open_File(const char* path, const char* mode) {
     std::string real;
-    if (!path || !path[0] || !Resolve(path, &real)) return nullptr;
+    if (!path || !path[0] || !mode) return nullptr;
     int writing = strchr(mode, 'w') || strchr(mode, 'a') || strchr(mode, '+');
+    if (!(writing ? Resolve(path, &real) : Resolve_Read(path, &real))) return nullptr;
     if (writing && Hooked_Open()) {
         errno = EACCES;
         return nullptr;
     }
+    if (writing) Make_User_Folders(&real);
     struct stat st;
     if (stat(real.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return nullptr;
     return fopen(real.c_str(), mode);
@@ -164,7 +307,7 @@ size_t Sys_Write_File(const void* data, size_t size, size_t count, FILE* file) {
 unsigned Sys_Get_File_Attributes(const char* path) {
     std::string real;
     struct stat st;
-    if (!path || !path[0] || !Resolve(path, &real) || stat(real.c_str(), &st) != 0)
+    if (!path || !path[0] || !Resolve_Read(path, &real) || stat(real.c_str(), &st) != 0)
         return SYS_INVALID_ATTRIBUTES;
     unsigned attributes = S_ISDIR(st.st_mode) ? SYS_ATTRIBUTE_DIRECTORY : SYS_ATTRIBUTE_NORMAL;
     if (access(real.c_str(), W_OK) != 0) attributes |= SYS_ATTRIBUTE_READONLY;
@@ -173,7 +316,7 @@ unsigned Sys_Get_File_Attributes(const char* path) {
 
 int Sys_Create_Directory(const char* path) {
     std::string real;
-    if (!path || !Resolve(path, &real)) return 0;
+    if (!path || !Resolve(path, &real) || !Make_User_Folders(&real)) return 0;
     return mkdir(real.c_str(), 0755) == 0;
 }
 
@@ -191,7 +334,8 @@ int Sys_Replace_File(const char* from, const char* to) {
 
 int Sys_Copy_File(const char* from, const char* to, int fail_if_exists) {
     std::string a, b;
-    if (!from || !to || !Resolve(from, &a) || !Resolve(to, &b)) return 0;
+    if (!from || !to || !Resolve_Read(from, &a) || !Resolve(to, &b)) return 0;
+    Make_User_Folders(&b);
     struct stat st;
     if (fail_if_exists && stat(b.c_str(), &st) == 0) return 0;
     FILE* in = fopen(a.c_str(), "rb");
@@ -237,7 +381,7 @@ int Sys_Create_Empty_File(const char* path) {
 long long Sys_Get_File_Size(const char* path) {
     std::string real;
     struct stat st;
-    if (!path || !Resolve(path, &real) || stat(real.c_str(), &st) != 0) return -1;
+    if (!path || !Resolve_Read(path, &real) || stat(real.c_str(), &st) != 0) return -1;
     return (long long)st.st_size;
 }
 
@@ -265,25 +409,41 @@ int Sys_Match_Pattern(const char* pattern, const char* name) {
     return *pattern == 0;
 }
 
+struct Sys_Find_Entry {
+    std::string name;
+    std::string folder;  // the user's folder, or the installed one for names only there
+};
+
 struct Sys_Find_State {
-    std::string dir;
-    std::vector<std::string> names;
+    std::vector<Sys_Find_Entry> entries;
     size_t next;
 };
 
 static int Fill_Find_Data(Sys_Find_State* state, Sys_Find_Data* data) {
-    while (state->next < state->names.size()) {
-        const std::string& name = state->names[state->next++];
+    while (state->next < state->entries.size()) {
+        const Sys_Find_Entry& entry = state->entries[state->next++];
+        const std::string& name = entry.name;
         if (name.size() + 1 > sizeof data->name) continue;
         memcpy(data->name, name.c_str(), name.size() + 1);
         struct stat st;
-        std::string full = state->dir + "/" + name;
+        std::string full = entry.folder + "/" + name;
         if (stat(full.c_str(), &st) != 0) continue;
         data->attributes = S_ISDIR(st.st_mode) ? SYS_ATTRIBUTE_DIRECTORY : SYS_ATTRIBUTE_NORMAL;
         data->size = (long long)st.st_size;
         return 1;
     }
     return 0;
+}
+
+// The entries of `folder` matching `mask`; none when it cannot be read.
+static void List_Matches(const std::string& folder, const std::string& mask, std::vector<Sys_Find_Entry>* out) {
+    DIR* d = opendir(folder.c_str());
+    if (!d) return;
+    while (dirent* e = readdir(d)) {
+        if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0) continue;
+        if (Sys_Match_Pattern(mask.c_str(), e->d_name)) out->push_back({e->d_name, folder});
+    }
+    closedir(d);
 }
 
 Sys_Find_Handle Sys_Find_First_File(const char* pattern, Sys_Find_Data* data) {
@@ -296,17 +456,27 @@ Sys_Find_Handle Sys_Find_First_File(const char* pattern, Sys_Find_Data* data) {
     std::string mask = slash == std::string::npos ? p : p.substr(slash + 1);
     std::string real;
     if (!Resolve(dir.c_str(), &real)) return nullptr;
-    DIR* d = opendir(real.c_str());
-    if (!d) return nullptr;
-    Sys_Find_State* state = new Sys_Find_State;
-    state->dir = real;
-    state->next = 0;
-    while (dirent* e = readdir(d)) {
-        if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0) continue;
-        if (Sys_Match_Pattern(mask.c_str(), e->d_name)) state->names.push_back(e->d_name);
+    // The user's entries, then those of the installed data that the user has no file of (by
+    // name, ignoring case, as paths are matched).
+    std::vector<Sys_Find_Entry> entries;
+    List_Matches(real, mask, &entries);
+    std::string installed;
+    if (Installed_Counterpart(real, &installed) && installed != real) {
+        std::vector<Sys_Find_Entry> more;
+        List_Matches(installed, mask, &more);
+        for (const Sys_Find_Entry& entry : more) {
+            int shadowed = 0;
+            for (const Sys_Find_Entry& user : entries)
+                if (user.folder == real && strcasecmp(user.name.c_str(), entry.name.c_str()) == 0) shadowed = 1;
+            if (!shadowed) entries.push_back(entry);
+        }
     }
-    closedir(d);
-    std::sort(state->names.begin(), state->names.end());
+    if (entries.empty()) return nullptr;
+    std::sort(entries.begin(), entries.end(),
+              [](const Sys_Find_Entry& a, const Sys_Find_Entry& b) { return a.name < b.name; });
+    Sys_Find_State* state = new Sys_Find_State;
+    state->entries = entries;
+    state->next = 0;
     if (!Fill_Find_Data(state, data)) {
         delete state;
         return nullptr;

@@ -13,16 +13,34 @@
 #define SYS_ATTRIBUTE_HIDDEN 0x02u
 #define SYS_ATTRIBUTE_READONLY 0x01u
 
-// The Windows directory, without a trailing separator: $QUILLORNE_WINDOWS_DIR, else
-// $XDG_DATA_HOME, else ~/.local/share. 1 on success.
+// The Windows directory, without a trailing separator: $QUILLORNE_WINDOWS_DIR, else the folder
+// of the running program when it is a saver installed there (see below), else $XDG_DATA_HOME
+// (when absolute), else ~/.local/share. 1 on success.
 int Sys_Get_Windows_Directory(char* out, size_t size);
+// 1 when the Windows directory is the user's own data folder of the desktop ($XDG_DATA_HOME or
+// ~/.local/share), not one named by $QUILLORNE_WINDOWS_DIR or the program's folder.
+int Sys_Windows_Directory_Is_Users();
+// The Windows directory of a saver installed as `program` (a path ending in ".scr", any case):
+// its folder, when that holds a data folder "Quillorne" (any case). 0 otherwise.
+int Sys_Program_Folder_Windows_Directory(const char* program, char* out, size_t size);
+
+// The installed data under the user's data folder (the Windows directory + "/Quillorne"): what
+// is missing there is read from the same place below `folder`, and directory searches there
+// list both, the user's file winning over an installed one of the same name. Writes always go
+// to the user's folder, and the folders a write needs there are made on the way. Null or ""
+// turns the layer off. 0 when the folder does not fit.
+int Sys_Set_Installed_Data_Folder(const char* folder);
+// The POSIX path to read for a system path: the user's file when it exists, else the installed
+// one when that exists, else the same as Sys_Resolve_Path. 0 when it would not fit.
+int Sys_Resolve_Read_Path(const char* path, char* out, size_t size);
 
 // Turns a system path into the POSIX path to use: backslashes become slashes and each existing
 // component is matched case-insensitively; components that do not exist yet keep their spelling.
 // 0 when the result would not fit.
 int Sys_Resolve_Path(const char* path, char* out, size_t size);
 
-// fopen on a resolved path; mode as fopen's. Null on failure (or when a fault hook says so).
+// fopen on a resolved path (the read path for reading); mode as fopen's. Null on failure (or
+// when a fault hook says so).
 FILE* Sys_Open_File(const char* path, const char* mode);
 
 unsigned Sys_Get_File_Attributes(const char* path);

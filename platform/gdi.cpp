@@ -600,7 +600,7 @@ int Gdi_Text_Out(Gdi_Dc dc, int x, int y, const char* text, int length) {
 Gdi_Bitmap Gdi_Load_Bitmap_File(const char* path) {
     if (!path) return nullptr;
     char resolved[1024];
-    if (!Sys_Resolve_Path(path, resolved, sizeof resolved)) return nullptr;
+    if (!Sys_Resolve_Read_Path(path, resolved, sizeof resolved)) return nullptr;
     Bmp_Header_Info info;
     char why[128];
     if (!Bmp_Check_File(resolved, &info, why, sizeof why)) return nullptr;

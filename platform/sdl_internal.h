@@ -12,4 +12,8 @@ SDL_Window* Win_Sdl_Window(Win_Window window);
 // The window (of ours) that an SDL window id belongs to, or null.
 Win_Window Win_From_Sdl_Id(Uint32 id);
 
+// A renderer for the window: SDL's software renderer where OpenGL would be drawn by the
+// processor anyway (decided without making an OpenGL context), else SDL's first choice.
+SDL_Renderer* Win_Create_Renderer(SDL_Window* window);
+
 #endif

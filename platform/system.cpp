@@ -146,13 +146,13 @@ int Sys_Open_With_Opener(const char* target, const char* argument) {
     if (!opener || !opener[0]) {
         char real[4096];
         struct stat st;
-        if (Sys_Resolve_Path(target, real, sizeof real) && stat(real, &st) == 0 && S_ISREG(st.st_mode) &&
+        if (Sys_Resolve_Read_Path(target, real, sizeof real) && stat(real, &st) == 0 && S_ISREG(st.st_mode) &&
             access(real, X_OK) == 0)
             return Start_Program(real, argument);
         opener = "xdg-open";
     }
     char resolved[4096];
-    if (Sys_Resolve_Path(target, resolved, sizeof resolved)) target = resolved;
+    if (Sys_Resolve_Read_Path(target, resolved, sizeof resolved)) target = resolved;
     std::string program(opener), first(target), second(argument ? argument : "");
     char* args[4] = {&program[0], &first[0], argument ? &second[0] : nullptr, nullptr};
     pid_t pid;

@@ -437,7 +437,7 @@ void Ui_Present(Win_Window window) {
     SDL_Renderer* renderer = SDL_GetRenderer(sdl);
     if (renderer && renderer == display_renderer) DDraw_Present();
     if (Layer_Drawn) return;
-    if (!renderer) renderer = SDL_CreateRenderer(sdl, -1, 0);
+    if (!renderer) renderer = Win_Create_Renderer(sdl);
     if (!renderer) return;
     SDL_RenderSetLogicalSize(renderer, 0, 0);
     SDL_RenderSetScale(renderer, 1.0f, 1.0f);

@@ -91,6 +91,32 @@ void Win_Survive_X_Errors() { XSetErrorHandler(Survive_X_Error); }
 
 long Win_X_Error_Count() { return X_Errors_Survived; }
 
+// 1 when OpenGL on this X display would be drawn by the processor: the server offers no direct
+// rendering (Xvfb, Xvnc, a display over ssh), or Mesa is told to draw in software. Asked of the
+// server alone, so no OpenGL library is loaded and no context (with its thread per core) is made.
+static int Software_GL_Expected(SDL_Window* window) {
+    const char* forced = getenv("LIBGL_ALWAYS_SOFTWARE");
+    if (forced && forced[0] && strcmp(forced, "0") != 0) return 1;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) return 0;
+    static const char* const direct[] = {"DRI3", "DRI2", "NV-GLX"};
+    for (const char* name : direct) {
+        int opcode = 0, event = 0, error = 0;
+        if (XQueryExtension(info.info.x11.display, name, &opcode, &event, &error)) return 0;
+    }
+    return 1;
+}
+
+SDL_Renderer* Win_Create_Renderer(SDL_Window* window) {
+    if (!window) return nullptr;
+    if (Software_GL_Expected(window)) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    return SDL_CreateRenderer(window, -1, 0);
+}
+
 // A window of ours inside the foreign window: SDL selects no input on a foreign window, and
 // selecting button presses on a window we do not own would be refused by the server.
 static int Create_Foreign_Child(Win_Window_State* state, unsigned long parent, int width, int height) {

@@ -20,6 +20,7 @@
 #include "settings/preset_files.h"
 #include "settings/random_presets.h"
 #include "settings/setting_changes.h"
+#include "shell/data_folder.h"
 #include "shell/error_log.h"
 #include "shell/frame_clock.h"
 #include "shell/frame_driver.h"
@@ -234,23 +235,34 @@ int WinMain(const char* command_line) {
 
     char windows_dir[MAX_PATH_LENGTH];
     char data_folder[MAX_PATH_LENGTH];
+    // The user's folder is made here when the package's installed data can stand in for it.
+    int writable = 0;
+    char unwritable_why[600] = "";
     if (!Sys_Get_Windows_Directory(windows_dir, sizeof windows_dir) ||
         snprintf(data_folder, sizeof data_folder, "%s\\Quillorne", windows_dir) >= (int)sizeof data_folder ||
+        !Prepare_Data_Folder(windows_dir, &writable, unwritable_why, sizeof unwritable_why) ||
         !Folder_Exists(data_folder)) {
         if (Saver_Mode == CONFIGURE || Saver_Mode == CHANGE_PASSWORD)
             Log_Message("WinMain(): quillorne folder doesn't exist - Please RE-INSTALL");
         return 0;
     }
 
-    Error_Logging = 1;
     Show_Fps = 0;
-    if (snprintf(Error_Log_Path, sizeof Error_Log_Path, "%s\\Quillorne\\error_log.txt", windows_dir) >=
-        (int)sizeof Error_Log_Path)
-        Error_Log_Path[0] = 0;  // too long to use: the stamp below then fails like a failed create
-    if (!Stamp_Date_And_Title_To_Saver_Error_Log_File("Quillorne Error Log File\r\n")) {
-        if (Saver_Mode != SAVER && Saver_Mode != PREVIEW)
-            Log_Message("Setup(): Stamp_Date_And_Title_To_Saver_Error_Log_File FAILED");
-        return 0;
+    if (writable) {
+        Error_Logging = 1;
+        if (snprintf(Error_Log_Path, sizeof Error_Log_Path, "%s\\Quillorne\\error_log.txt", windows_dir) >=
+            (int)sizeof Error_Log_Path)
+            Error_Log_Path[0] = 0;  // too long to use: the stamp below then fails like a failed create
+        if (!Stamp_Date_And_Title_To_Saver_Error_Log_File("Quillorne Error Log File\r\n")) {
+            if (Saver_Mode != SAVER && Saver_Mode != PREVIEW)
+                Log_Message("Setup(): Stamp_Date_And_Title_To_Saver_Error_Log_File FAILED");
+            return 0;
+        }
+    } else {
+        // Nothing can be kept: the run goes on from the installed data, and what the log would
+        // hold goes to standard error (the configure window says so once it is up).
+        Error_Log_To_Stderr = 1;
+        fprintf(stderr, "quillorne: %s; presets, settings and the log are not kept\n", unwritable_why);
     }
     const char* os_text = Operating_System_Text(kind);
     if (os_text) Log_Message(os_text);
@@ -291,6 +303,19 @@ int WinMain(const char* command_line) {
             return 0;
         }
         Show_Introduction_Once(data_folder);
+        if (!writable) {
+            // The folder's path on a line of its own: the box does not wrap.
+            std::string reason(unwritable_why);
+            size_t path_start = reason.find(" /");
+            if (path_start != std::string::npos) reason[path_start] = '\n';
+            char text[BOX_TEXT_SIZE];
+            snprintf(text, sizeof text,
+                     "Quillorne cannot save anything in this session:\n%s.\n\n"
+                     "The installed presets and pictures are shown. Save, Save As,\n"
+                     "the settings kept at exit and the error log are not written.",
+                     reason.c_str());
+            Show_Message(text);
+        }
     }
 
     Win_Load_Accelerators(Accelerator_Table_138, Accelerator_Table_138_Count);

@@ -13,6 +13,7 @@
 #include "shell/status_text.h"
 
 int Error_Logging = 0;
+int Error_Log_To_Stderr = 0;
 char Error_Log_Path[260] = "";
 char Status_Text[512] = "";
 int Status_Pending = 0;
@@ -36,6 +37,10 @@ static void Show_Box(const char* text, const char* caption, unsigned flags) {
 void Log_Message(const char* text) {
     if (!text) text = "";
     if (Error_Logging && Save_Error_Log_To_File(Error_Log_Path, text, 0)) return;
+    if (Error_Log_To_Stderr) {
+        fprintf(stderr, "quillorne: %s\n", text);
+        return;
+    }
     // The box is a window of its own here, shown over a full-screen picture as over a window.
     Sys_Play_Sound("Include/Error.wav");
     Show_Box(text, "Error", MB_OK | MB_ICONERROR);

@@ -8,6 +8,9 @@
 #define LOG_SIZE_LIMIT 32000
 
 extern int Error_Logging;
+// 1 when the data folder cannot be written: what would go to the log (or to an error box once
+// the log is off) goes to standard error instead.
+extern int Error_Log_To_Stderr;
 extern char Error_Log_Path[260];
 extern char Status_Text[512];
 extern int Status_Pending;

@@ -18,6 +18,7 @@
 #include "settings/preset_files.h"
 #include "settings/random_presets.h"
 #include "settings/setting_changes.h"
+#include "shell/data_folder.h"
 #include "shell/entry.h"
 #include "shell/error_log.h"
 #include "shell/frame_clock.h"
@@ -90,72 +91,23 @@ int Hack_Find_Installed_Data(char* out, size_t size) {
             dir.erase(slash);
         }
         folder = dir + "/share/quillorne";
+        // Then the desktop's data folders, in their order.
+        const char* dirs = getenv("XDG_DATA_DIRS");
+        std::string list = dirs && dirs[0] ? dirs : "/usr/local/share:/usr/share";
+        for (size_t start = 0; !Is_Directory(folder) && start <= list.size();) {
+            size_t end = list.find(':', start);
+            if (end == std::string::npos) end = list.size();
+            std::string entry = list.substr(start, end - start);
+            start = end + 1;
+            while (entry.size() > 1 && entry.back() == '/') entry.pop_back();
+            if (!entry.empty() && entry[0] == '/') folder = entry + "/quillorne";
+        }
 #ifdef QUILLORNE_INSTALLED_DATA
         if (!Is_Directory(folder)) folder = QUILLORNE_INSTALLED_DATA;
 #endif
     }
     if (!Is_Directory(folder) || folder.size() + 1 > size) return 0;
     snprintf(out, size, "%s", folder.c_str());
-    return 1;
-}
-
-int Hack_Copy_Tree(const char* from, const char* to) {
-    if (!Is_Directory(to) && mkdir(to, 0755) != 0) return 0;
-    std::string pattern = std::string(from) + "/*";
-    Sys_Find_Data data;
-    Sys_Find_Handle find = Sys_Find_First_File(pattern.c_str(), &data);
-    if (!find) return 1;  // an empty folder
-    int ok = 1;
-    do {
-        std::string source = std::string(from) + "/" + data.name;
-        std::string target = std::string(to) + "/" + data.name;
-        if (data.attributes & SYS_ATTRIBUTE_DIRECTORY) {
-            if (!Hack_Copy_Tree(source.c_str(), target.c_str())) ok = 0;
-        } else if (access(target.c_str(), F_OK) != 0) {
-            if (!Sys_Copy_File(source.c_str(), target.c_str(), 1)) ok = 0;
-        }
-    } while (Sys_Find_Next_File(find, &data));
-    Sys_Find_Close(find);
-    return ok;
-}
-
-// mkdir -p, reporting the first folder that cannot be made.
-static int Make_Folders(const std::string& path, char* error, size_t error_size) {
-    for (size_t at = 1; at <= path.size(); at++) {
-        if (at != path.size() && path[at] != '/') continue;
-        std::string part = path.substr(0, at);
-        if (Is_Directory(part)) continue;
-        if (mkdir(part.c_str(), 0755) != 0) {
-            snprintf(error, error_size, "cannot create the folder %s: %s", part.c_str(), strerror(errno));
-            return 0;
-        }
-    }
-    return 1;
-}
-
-int Hack_Prepare_Data_Folder(const char* installed, const char* windows_dir, char* error, size_t error_size) {
-    std::string data = std::string(windows_dir) + "/Quillorne";
-    // The user's folder wins: spelled in any case, it is there already.
-    char resolved[4096];
-    if (Sys_Resolve_Path(data.c_str(), resolved, sizeof resolved) && Is_Directory(resolved)) return 1;
-    if (!installed || !installed[0]) {
-        snprintf(error, error_size,
-                 "no data folder %s, and no installed data to start from (share/quillorne)", data.c_str());
-        return 0;
-    }
-    if (!Make_Folders(windows_dir, error, error_size)) return 0;
-    // Copied under a temporary name and renamed at the end, so an interrupted copy never looks
-    // like a complete data folder.
-    std::string partial = data + ".part";
-    if (!Hack_Copy_Tree(installed, partial.c_str())) {
-        snprintf(error, error_size, "cannot copy the installed data %s into %s: %s", installed, partial.c_str(),
-                 strerror(errno));
-        return 0;
-    }
-    if (rename(partial.c_str(), data.c_str()) != 0) {
-        snprintf(error, error_size, "cannot create the data folder %s: %s", data.c_str(), strerror(errno));
-        return 0;
-    }
     return 1;
 }
 
@@ -347,36 +299,43 @@ int Hack_Main(int argc, char** argv) {
     }
 
     char windows_dir[MAX_PATH_LENGTH];
-    char installed[4096];
     if (!Sys_Get_Windows_Directory(windows_dir, sizeof windows_dir))
         return Fail("cannot find the data folder (is HOME set?)");
-    if (!Hack_Find_Installed_Data(installed, sizeof installed)) installed[0] = 0;
-    if (!Hack_Prepare_Data_Folder(installed, windows_dir, error, sizeof error)) return Fail(error);
+    int writable = 0;
+    if (!Prepare_Data_Folder(windows_dir, &writable, error, sizeof error)) return Fail(error);
     if (Hack_Stop_Requested) return 0;
 
-    Error_Logging = 1;
     Show_Fps = options.fps == 1 ? 1 : 0;
-    if (snprintf(Error_Log_Path, sizeof Error_Log_Path, "%s\\Quillorne\\error_log.txt", windows_dir) >=
-        (int)sizeof Error_Log_Path)
-        Error_Log_Path[0] = 0;
-    if (!Stamp_Date_And_Title_To_Saver_Error_Log_File("Quillorne Error Log File\r\n")) {
-        Error_Logging = 0;
-        snprintf(error, sizeof error, "cannot write the log in %s/Quillorne (is it writable?)", windows_dir);
-        return Fail(error);
+    char log_path[4096] = "";
+    if (writable) {
+        Error_Logging = 1;
+        if (snprintf(Error_Log_Path, sizeof Error_Log_Path, "%s\\Quillorne\\error_log.txt", windows_dir) >=
+            (int)sizeof Error_Log_Path)
+            Error_Log_Path[0] = 0;
+        if (!Stamp_Date_And_Title_To_Saver_Error_Log_File("Quillorne Error Log File\r\n")) {
+            Error_Logging = 0;
+            snprintf(error, sizeof error, "cannot write the log in %s/Quillorne (is it writable?)", windows_dir);
+            return Fail(error);
+        }
+        if (!Sys_Resolve_Path(Error_Log_Path, log_path, sizeof log_path)) log_path[0] = 0;
+    } else {
+        // The picture comes from the installed data all the same; what the log would hold goes
+        // to standard error, which the daemon keeps.
+        fprintf(stderr, "quillorne: %s; drawing from the installed data, messages on standard error\n", error);
+        Error_Log_To_Stderr = 1;
     }
-    char log_path[4096];
-    if (!Sys_Resolve_Path(Error_Log_Path, log_path, sizeof log_path)) log_path[0] = 0;
 
     if (!Grab_Current_Screen_Dimensions(&System_Width, &System_Height, &System_Bpp))
         return Fail("Grab_Current_Screen_Dimensions FAILED");
-    Log_Formatted("System Width %d System Height %d System_Bpp %d", System_Width, System_Height, System_Bpp);
+    if (Error_Logging)
+        Log_Formatted("System Width %d System Height %d System_Bpp %d", System_Width, System_Height, System_Bpp);
     int unused_w = 0, unused_h = 0, unused_bpp = 0;
     Grab_Preferred_Plasma_Screen_Dimensions(&unused_w, &unused_h, &unused_bpp);  // sets Windows_Folder
 
     Saver_Mode = SAVER;
     Screen_Mode = WINDOWED;
     Screen_Bpp = System_Bpp;
-    Log_Message("Saver_Mode = SAVER");
+    if (Error_Logging) Log_Message("Saver_Mode = SAVER");
     if (own_window) {
         Screen_Width = System_Width * 2 / 3;
         Screen_Height = System_Height * 2 / 3;
@@ -407,8 +366,12 @@ int Hack_Main(int argc, char** argv) {
         Log_Message("WinMain:Could not setup application");
         Shutdown();
         Close_Error_Log();
-        Report_Log_Failures(log_path);
-        fprintf(stderr, "quillorne: could not start the picture (the log is %s)\n", log_path);
+        if (log_path[0]) {
+            Report_Log_Failures(log_path);
+            fprintf(stderr, "quillorne: could not start the picture (the log is %s)\n", log_path);
+        } else {
+            fprintf(stderr, "quillorne: could not start the picture\n");
+        }
         return 1;
     }
     Log_Memory_Statistics();
@@ -422,8 +385,12 @@ int Hack_Main(int argc, char** argv) {
 
     int failed = Hack_Loop();
     if (failed) {
-        Report_Log_Failures(log_path);
-        fprintf(stderr, "quillorne: the picture failed (the log is %s)\n", log_path);
+        if (log_path[0]) {
+            Report_Log_Failures(log_path);
+            fprintf(stderr, "quillorne: the picture failed (the log is %s)\n", log_path);
+        } else {
+            fprintf(stderr, "quillorne: the picture failed\n");
+        }
         return 1;
     }
     if (Win_Foreign_Parent_Gone(Main_Window)) fprintf(stderr, "quillorne: the window 0x%lx went away\n", target);

@@ -25,18 +25,11 @@ int Hack_Choose_Target(const Hack_Options* options, const char* window_env, unsi
                        unsigned long* target, int* own_window, char* error, size_t error_size);
 
 // The installed data (presets, object sets, overlays, font, about picture, manual):
-// $QUILLORNE_DATA_DIR when set, else share/quillorne beside the program's installation
-// (PREFIX/libexec/xscreensaver/quillorne -> PREFIX/share/quillorne), else the data folder of the
-// configured installation prefix. 1 when the folder exists.
+// $QUILLORNE_DATA_DIR when set; else share/quillorne beside the program's installation
+// (PREFIX/libexec/xscreensaver/quillorne -> PREFIX/share/quillorne), else "quillorne" in the
+// first folder of $XDG_DATA_DIRS (by default /usr/local/share:/usr/share) that has it, else
+// the data folder of the configured installation prefix. 1 when the folder exists.
 int Hack_Find_Installed_Data(char* out, size_t size);
-
-// Makes sure the user's data folder (windows_dir/Quillorne) exists: when it does not, creates it
-// (and windows_dir) and copies the installed data into it. Files already there are never
-// overwritten. 1, or 0 with the reason in error.
-int Hack_Prepare_Data_Folder(const char* installed, const char* windows_dir, char* error, size_t error_size);
-
-// Copies the tree `from` into `to`, leaving every file that already exists as it is. 1 on success.
-int Hack_Copy_Tree(const char* from, const char* to);
 
 // 1 when path names a readable file of exactly one settings record.
 int Hack_Is_Preset_File(const char* path);

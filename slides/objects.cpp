@@ -71,7 +71,7 @@ static void Explain_Unreadable(const char* path) {
     char resolved[1024];
     Bmp_Header_Info info;
     char why[128] = "";
-    if (!Sys_Resolve_Path(path, resolved, sizeof resolved)) return;
+    if (!Sys_Resolve_Read_Path(path, resolved, sizeof resolved)) return;
     if (!Bmp_Check_File(resolved, &info, why, sizeof why))
         Log_Formatted("Load_All_Objects():%s is not a usable bitmap (%s)", path, why);
 }

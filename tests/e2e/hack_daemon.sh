@@ -106,8 +106,9 @@ as_user xscreensaver-command -activate >>"$E2E_OUT/daemon.log" 2>&1
 
 hack_running() { pgrep -f -- "^$hack --root" >/dev/null; }
 e2e_wait 30 "Quillorne started by the daemon" hack_running
-# The first run makes the user's data folder from the installed data.
-e2e_wait 30 "the data folder" test -d "$home/.local/share/Quillorne/Data/Bmp/Objects"
+# The first run makes the user's data folder (empty but for the log): the installed data is
+# read where it is.
+e2e_wait 30 "the data folder" test -f "$home/.local/share/Quillorne/error_log.txt"
 moving_at() {
   local first second
   first="$(e2e_pixel "$1" "$2")"

@@ -1,11 +1,13 @@
-// The hack run's own pieces: which window it draws into, and the data folder made from the
-// installed data.
+// The hack run's own pieces: which window it draws into; and the data folder of a run, read
+// over the installed data.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 
+#include "platform/files.h"
+#include "shell/data_folder.h"
 #include "shell/hack_mode.h"
 #include "shell/hack_options.h"
 #include "tests/support/temp_windows_dir.h"
@@ -62,6 +64,7 @@ TEST(HackTarget, ADaemonWindowThatIsNotANumberAndNoDisplayAreRefused) {
     EXPECT_NE(nullptr, strstr(error, "display")) << error;
 }
 
+// A user who installed only the package: installed data, and a home with nothing in it yet.
 struct DataFolder : ::testing::Test {
     Temp_Windows_Dir dir{false, false};
     std::string installed = dir.path + "/share";
@@ -71,45 +74,71 @@ struct DataFolder : ::testing::Test {
         mkdir((installed + "/Data").c_str(), 0755);
         Write_Whole_File(installed + "/Aurora.DAT", std::string(10136, 'a'));
         Write_Whole_File(installed + "/Data/Help.html", "manual");
+        setenv("QUILLORNE_WINDOWS_DIR", windows.c_str(), 1);
+        setenv("QUILLORNE_DATA_DIR", installed.c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("QUILLORNE_DATA_DIR");
+        Sys_Set_Installed_Data_Folder(nullptr);
+    }
+    int Prepare(int* writable, std::string* why) {
+        char text[1024] = "";
+        int ok = Prepare_Data_Folder(windows.c_str(), writable, text, sizeof text);
+        *why = text;
+        return ok;
     }
 };
 
-TEST_F(DataFolder, AMissingDataFolderIsMadeFromTheInstalledData) {
-    char error[512] = "";
-    ASSERT_EQ(1, Hack_Prepare_Data_Folder(installed.c_str(), windows.c_str(), error, sizeof error)) << error;
-    EXPECT_EQ(std::string(10136, 'a'), Read_Whole_File(windows + "/Quillorne/Aurora.DAT"));
-    EXPECT_EQ("manual", Read_Whole_File(windows + "/Quillorne/Data/Help.html"));
-    EXPECT_FALSE(Path_Exists(windows + "/Quillorne.part"));
-    EXPECT_EQ(1, Hack_Is_Preset_File((windows + "/Quillorne/Aurora.DAT").c_str()));
+TEST_F(DataFolder, AMissingDataFolderIsMadeEmptyAndReadsTheInstalledData) {
+    int writable = 0;
+    std::string why;
+    ASSERT_EQ(1, Prepare(&writable, &why)) << why;
+    EXPECT_EQ(1, writable) << why;
+    EXPECT_TRUE(Path_Exists(windows + "/Quillorne"));
+    // Nothing is copied: the presets are read through the installed layer.
+    EXPECT_FALSE(Path_Exists(windows + "/Quillorne/Aurora.DAT"));
+    std::string preset = windows + "\\Quillorne\\aurora.dat";
+    EXPECT_EQ(1, Hack_Is_Preset_File(preset.c_str()));
     EXPECT_EQ(0, Hack_Is_Preset_File((windows + "/Quillorne/Data/Help.html").c_str()));
     EXPECT_EQ(0, Hack_Is_Preset_File((windows + "/Quillorne/Missing.DAT").c_str()));
 }
 
-TEST_F(DataFolder, TheUsersFilesAreNeverReplaced) {
-    std::string data = windows + "/Quillorne";
-    ASSERT_EQ(0, system(("mkdir -p '" + data + "'").c_str()));
-    Write_Whole_File(data + "/Aurora.DAT", "mine");
-    char error[512] = "";
-    ASSERT_EQ(1, Hack_Prepare_Data_Folder(installed.c_str(), windows.c_str(), error, sizeof error)) << error;
-    EXPECT_EQ("mine", Read_Whole_File(data + "/Aurora.DAT"));
-    // The tree copy itself leaves existing files too.
-    ASSERT_EQ(1, Hack_Copy_Tree(installed.c_str(), data.c_str()));
-    EXPECT_EQ("mine", Read_Whole_File(data + "/Aurora.DAT"));
-    EXPECT_EQ("manual", Read_Whole_File(data + "/Data/Help.html"));
+TEST_F(DataFolder, AWindowsDirectoryOfItsOwnIsNotReadOverTheInstalledData) {
+    // Named by $QUILLORNE_WINDOWS_DIR, the folder is an installation by itself; only a named
+    // installed folder is read under it.
+    unsetenv("QUILLORNE_DATA_DIR");
+    ASSERT_EQ(0, system(("mkdir -p '" + windows + "/Quillorne'").c_str()));
+    int writable = 0;
+    std::string why;
+    ASSERT_EQ(1, Prepare(&writable, &why)) << why;
+    EXPECT_EQ(0, Hack_Is_Preset_File((windows + "/Quillorne/Aurora.DAT").c_str()));
 }
 
 TEST_F(DataFolder, NoInstalledDataAndAnUnwritableHomeAreReported) {
-    char error[512] = "";
-    EXPECT_EQ(0, Hack_Prepare_Data_Folder("", windows.c_str(), error, sizeof error));
-    EXPECT_NE(nullptr, strstr(error, "no installed data")) << error;
-    std::string locked = dir.path + "/locked";
-    mkdir(locked.c_str(), 0555);
+    int writable = 1;
+    std::string why;
+    setenv("QUILLORNE_DATA_DIR", (dir.path + "/none").c_str(), 1);
+    EXPECT_EQ(0, Prepare(&writable, &why));
+    EXPECT_NE(std::string::npos, why.find("no installed data")) << why;
+    EXPECT_FALSE(Path_Exists(dir.path + "/home")) << "nothing is made for no data";
+    // A home that cannot be written still runs, from the installed data.
+    setenv("QUILLORNE_DATA_DIR", installed.c_str(), 1);
+    windows = "/proc/no/such/home";
+    setenv("QUILLORNE_WINDOWS_DIR", windows.c_str(), 1);
+    EXPECT_EQ(1, Prepare(&writable, &why));
+    EXPECT_EQ(0, writable);
+    EXPECT_NE(std::string::npos, why.find("cannot create the folder /proc/no/such/home")) << why;
+    EXPECT_EQ(1, Hack_Is_Preset_File("/proc/no/such/home\\Quillorne\\Aurora.DAT"));
     if (geteuid() != 0) {  // root writes anywhere
-        EXPECT_EQ(0, Hack_Prepare_Data_Folder(installed.c_str(), (locked + "/share").c_str(), error, sizeof error));
-        EXPECT_NE(nullptr, strstr(error, "cannot create")) << error;
+        std::string locked = dir.path + "/locked";
+        ASSERT_EQ(0, system(("mkdir -p '" + locked + "/Quillorne' && chmod 555 '" + locked + "/Quillorne'").c_str()));
+        windows = locked;
+        setenv("QUILLORNE_WINDOWS_DIR", windows.c_str(), 1);
+        EXPECT_EQ(1, Prepare(&writable, &why));
+        EXPECT_EQ(0, writable);
+        EXPECT_NE(std::string::npos, why.find("cannot be written")) << why;
+        chmod((locked + "/Quillorne").c_str(), 0755);
     }
-    EXPECT_EQ(0, Hack_Prepare_Data_Folder(installed.c_str(), "/proc/no/such/home", error, sizeof error));
-    EXPECT_NE(nullptr, strstr(error, "cannot create")) << error;
 }
 
 TEST(HackData, TheInstalledDataFolderCanBeNamed) {
@@ -121,6 +150,14 @@ TEST(HackData, TheInstalledDataFolderCanBeNamed) {
     setenv("QUILLORNE_DATA_DIR", (dir.path + "/missing").c_str(), 1);
     EXPECT_EQ(0, Hack_Find_Installed_Data(out, sizeof out));
     unsetenv("QUILLORNE_DATA_DIR");
+    // Unnamed, and not beside the program (a test program has no share/quillorne next to it):
+    // the first folder of $XDG_DATA_DIRS that has one.
+    ASSERT_EQ(0, system(("mkdir -p '" + dir.path + "/b/quillorne' '" + dir.path + "/c/quillorne'").c_str()));
+    std::string dirs = dir.path + "/a:relative:" + dir.path + "/b/:" + dir.path + "/c";
+    setenv("XDG_DATA_DIRS", dirs.c_str(), 1);
+    EXPECT_EQ(1, Hack_Find_Installed_Data(out, sizeof out));
+    EXPECT_EQ(dir.path + "/b/quillorne", out);
+    unsetenv("XDG_DATA_DIRS");
 }
 
 // --preset names a file by its word: the user's data folder first, then the installed data.

@@ -238,3 +238,33 @@ TEST_F(Object_Sets, ReleaseEmptiesSurfacesAndQueueButKeepsTheCount) {
 }
 
 }  // namespace
+
+namespace {
+
+// Installed sets under the user's data folder: set 0 a single frame, set 1 a hue cycle made
+// when the package was built.
+TEST_F(Object_Sets, InstalledSetsAreUsedAsTheyAreAndOnlySingleFramesAreExpandedIntoTheUsersFolder) {
+    std::string installed = dir.path + "/installed";
+    std::string installed_objects = installed + "/Data/Bmp/Objects";
+    ASSERT_EQ(0, system(("mkdir -p '" + installed_objects + "'").c_str()));
+    std::string single = Bmp_Bytes(64, 64, Solid_Red);
+    std::string cycle = Bmp_Bytes(8, 8 * HUE_GRADIENT_FRAMES, Solid_Red);
+    Write_Whole_File(installed_objects + "/0.bmp", single);
+    Write_Whole_File(installed_objects + "/1.bmp", cycle);
+    ASSERT_TRUE(Sys_Set_Installed_Data_Folder(installed.c_str()));
+    int loaded = Load_All_Objects();
+    Sys_Set_Installed_Data_Folder(nullptr);
+    ASSERT_EQ(1, loaded) << Messages();
+    EXPECT_EQ(2, Objects_Loaded);
+    EXPECT_EQ(HUE_GRADIENT_FRAMES, Objects_Data[0].frames);
+    EXPECT_EQ(HUE_GRADIENT_FRAMES, Objects_Data[1].frames);
+    EXPECT_EQ(Red_Turned(16), Get_Raw(Objects_Data[0].images, 10, 16 * 64 + 10));
+    int w = 0, h = 0;
+    File_Size(Set_File(0), &w, &h);
+    EXPECT_EQ(2048, h) << "the expansion is written to the user's folder";
+    EXPECT_FALSE(Path_Exists(Set_File(1))) << "a ready hue cycle is not written anywhere";
+    EXPECT_EQ(single, Read_Whole_File(installed_objects + "/0.bmp"));
+    EXPECT_EQ(cycle, Read_Whole_File(installed_objects + "/1.bmp"));
+}
+
+}  // namespace
