@@ -378,6 +378,8 @@ int Hack_Main(int argc, char** argv) {
     char user_folder[MAX_PATH_LENGTH];
     if (snprintf(user_folder, sizeof user_folder, "%s/Quillorne", windows_dir) >= (int)sizeof user_folder)
         user_folder[0] = 0;
+    char installed[4096] = "";
+    if (!Hack_Find_Installed_Data(installed, sizeof installed)) installed[0] = 0;
     Load_Start_Preset(options.preset, user_folder, installed);
     if (options.journey_seconds >= 0) Plasma_Settings.random_preset_interval = options.journey_seconds;
     Apply_Random_Preset_Settings();
