@@ -4,10 +4,8 @@
 #ifndef QUILLORNE_PLASMA_PLASMA_INTERNAL_H
 #define QUILLORNE_PLASMA_PLASMA_INTERNAL_H
 
-#define PLASMA_DEFAULT_SPEED 35.0
-#define PLASMA_DEFAULT_RIPPLES 5.4f
-#define PLASMA_DEFAULT_INTERFERENCE 9.5f
-#define PLASMA_DEFAULT_SWAY 1.6f
+#include "settings/plasma_settings.h"
+
 #define PLASMA_SMALLEST_INTERFERENCE 1.0f
 // Largest plasma side when the screen size is not known.
 #define PLASMA_SIZE_LIMIT 4096

@@ -17,10 +17,10 @@ int Set_Default_Plasma_Settings() {
     s.plasma_width = 128;
     s.plasma_height = 128;
     s.contrast = Screen_Bpp < 24 ? 3 : 4;
-    s.speed = 35.0;
-    s.ripples = 5.4f;
-    s.interference = 9.5f;
-    s.sway = 1.6f;
+    s.speed = PLASMA_DEFAULT_SPEED;
+    s.ripples = PLASMA_DEFAULT_RIPPLES;
+    s.interference = PLASMA_DEFAULT_INTERFERENCE;
+    s.sway = PLASMA_DEFAULT_SWAY;
     s.complexity = 50;
     s.blend_mode = 0;
     s.preview_active = 1;
@@ -31,7 +31,7 @@ int Set_Default_Plasma_Settings() {
     s.invert_colour = 1;
     s.granularity = (Screen_Height / 32) * 8;
     s.brighten = 1;
-    s.slide_speed = 10.0;
+    s.slide_speed = PLASMA_DEFAULT_SLIDE_SPEED;
     s.background = 2;
     s.gradient_variable = 1;
     s.gradient_brightness = 200;

@@ -10,6 +10,14 @@
 #define MAX_OBJECT_SETS 250
 #define PLASMA_SETTINGS_SIZE 10136
 
+// Defaults of the record's real-valued fields; the plasma and the setting changes also put them
+// in place of a value from a preset that is not a number.
+#define PLASMA_DEFAULT_SPEED 35.0
+#define PLASMA_DEFAULT_RIPPLES 5.4f
+#define PLASMA_DEFAULT_INTERFERENCE 9.5f
+#define PLASMA_DEFAULT_SWAY 1.6f
+#define PLASMA_DEFAULT_SLIDE_SPEED 10.0
+
 struct Plasma_Settings_Record {
     int32_t multi_colour;                              // 0x0000
     int32_t resolution;                                // 0x0004

@@ -24,14 +24,6 @@
 
 Plasma_Settings_Record Plasma_Settings_Backup;
 
-// Defaults that replace a value that is not a number or infinite (from a preset file, where
-// NaN would also pass the speed's range test).
-static const double DEFAULT_SPEED = 35.0;
-static const float DEFAULT_RIPPLES = 5.4f;
-static const float DEFAULT_INTERFERENCE = 9.5f;
-static const float DEFAULT_SWAY = 1.6f;
-static const double DEFAULT_SLIDE_SPEED = 10.0;
-
 // The value truncated toward zero; values beyond the int32 range saturate and NaN gives 0.
 static int32_t Truncate_Value(float value) {
     if (std::isnan(value)) return 0;
@@ -92,20 +84,21 @@ int Modify_Plasma(uint32_t command, float value, int recreate) {
         s.contrast = t < 1 ? 1 : t > 60 ? 60 : t;
         break;
     case MODIFY_SPEED: {
-        double speed = std::isfinite(value) ? (double)value : DEFAULT_SPEED;
+        // A value that is not a number (from a preset file) would also pass the range test.
+        double speed = std::isfinite(value) ? (double)value : PLASMA_DEFAULT_SPEED;
         if (speed < 1.0) speed = 1.0;
         if (speed > 499.0) speed = 499.0;
         s.speed = speed;
         break;
     }
     case MODIFY_RIPPLES:
-        s.ripples = Finite_Float_Or(value, DEFAULT_RIPPLES);
+        s.ripples = Finite_Float_Or(value, PLASMA_DEFAULT_RIPPLES);
         break;
     case MODIFY_INTERFERENCE:
-        s.interference = Finite_Float_Or(value, DEFAULT_INTERFERENCE);
+        s.interference = Finite_Float_Or(value, PLASMA_DEFAULT_INTERFERENCE);
         break;
     case MODIFY_SWAY:
-        s.sway = Finite_Float_Or(value, DEFAULT_SWAY);
+        s.sway = Finite_Float_Or(value, PLASMA_DEFAULT_SWAY);
         break;
     case MODIFY_COMPLEXITY:
         s.complexity = t;
@@ -184,7 +177,7 @@ int Modify_Plasma(uint32_t command, float value, int recreate) {
         }
         break;
     case MODIFY_SLIDE_SPEED:
-        s.slide_speed = std::isfinite(value) ? (double)value : DEFAULT_SLIDE_SPEED;
+        s.slide_speed = std::isfinite(value) ? (double)value : PLASMA_DEFAULT_SLIDE_SPEED;
         break;
     case MODIFY_BACKGROUND: s.background = t; break;
     case MODIFY_GRADIENT_VARIABLE: s.gradient_variable = t; break;
