@@ -105,17 +105,20 @@ int Hack_Copy_Tree(const char* from, const char* to) {
     Sys_Find_Data data;
     Sys_Find_Handle find = Sys_Find_First_File(pattern.c_str(), &data);
     if (!find) return 1;  // an empty folder
-    int ok = 1;
+    int ok = 1, error = 0;
     do {
         std::string source = std::string(from) + "/" + data.name;
         std::string target = std::string(to) + "/" + data.name;
-        if (data.attributes & SYS_ATTRIBUTE_DIRECTORY) {
-            if (!Hack_Copy_Tree(source.c_str(), target.c_str())) ok = 0;
-        } else if (access(target.c_str(), F_OK) != 0) {
-            if (!Sys_Copy_File(source.c_str(), target.c_str(), 1)) ok = 0;
-        }
+        int copied = 1;
+        if (data.attributes & SYS_ATTRIBUTE_DIRECTORY) copied = Hack_Copy_Tree(source.c_str(), target.c_str());
+        else if (access(target.c_str(), F_OK) != 0) copied = Sys_Copy_File(source.c_str(), target.c_str(), 1);
+        // The caller's message names the first failure's error (a full disk), which the later
+        // entries' calls would overwrite.
+        if (!copied && ok) error = errno;
+        if (!copied) ok = 0;
     } while (Sys_Find_Next_File(find, &data));
     Sys_Find_Close(find);
+    if (!ok) errno = error;
     return ok;
 }
 
@@ -169,7 +172,7 @@ int Hack_Is_Preset_File(const char* path) {
 
 // What the log says went wrong, on standard error too (the daemon shows a hack's stderr).
 static void Report_Log_Failures(const char* path) {
-    FILE* f = fopen(path, "rb");
+    FILE* f = Sys_Open_File(path, "rb");
     if (!f) return;
     std::string text;
     char chunk[4096];
