@@ -270,8 +270,6 @@ FILE* Sys_Begin_Replace(const char* path, int flags, Sys_Replace* replace) {
         if (S_ISREG(st.st_mode)) {
             if ((st.st_mode & 0222) == 0 || access(real.c_str(), W_OK) != 0) return Refuse_Replace(replace, EACCES);
             replace->mode = st.st_mode & 0777;
-        } else if (!S_ISLNK(st.st_mode)) {
-            return Refuse_Replace(replace, EINVAL);
         }
     } else if (errno != ENOENT) {
         return Refuse_Replace(replace, errno);

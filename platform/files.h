@@ -30,11 +30,11 @@ FILE* Sys_Open_File(const char* path, const char* mode);
 // Whole-file writes. The new contents go into a temporary file of a unique name beside the
 // target, created exclusively (so a link or file planted under any name is never written
 // through), and are renamed over the target when complete: the target is always the old file
-// or the whole new one. A link at the target's name is replaced, not followed, unless
-// SYS_REPLACE_FOLLOW_LINK asks for the file it names. A read-only target (no write bit, or
-// not writable by this user) is refused with EACCES, and so is anything but a regular file
-// (EINVAL, EISDIR). The folder is locked (flock) from the start to the end of the write, so
-// that two copies of the program saving into one folder take turns.
+// or the whole new one. A link (or a FIFO) at the target's name is replaced, never written
+// through, unless SYS_REPLACE_FOLLOW_LINK asks for the file a link names. A read-only target
+// (no write bit, or not writable by this user) is refused with EACCES, a folder with EISDIR.
+// The folder is locked (flock) from the start to the end of the write, so that two copies of
+// the program saving into one folder take turns.
 #define SYS_REPLACE_FOLLOW_LINK 1
 struct Sys_Replace {
     FILE* file;             // the temporary, open for binary writing
