@@ -118,7 +118,7 @@ TEST(FileWrites, PlantedLinksAndFifosAreNeverWrittenThrough) {
             expected = "";
         }
         EXPECT_EQ(done, 1);
-        EXPECT_EQ(Read_Whole_File(outside), "outside file");
+        EXPECT_TRUE(Read_Whole_File(outside) == "outside file") << "the outside file was written";
         EXPECT_TRUE(Is_Regular(target));
         EXPECT_EQ(Read_Whole_File(target), expected);
         EXPECT_EQ(Names_In(dir.Data("")), before);
