@@ -134,9 +134,11 @@ int SaveBMPToFile(Surface surface, Surface front, FILE* file) {
     Put_32(header + 42, 10000);
     int written = Sys_Write_File(header, 1, sizeof header, file) == sizeof header &&
                   Sys_Write_File(buffer, 1, image_bytes, file) == image_bytes;
+    int error = errno;
     delete[] buffer;
     if (!written) {
-        Log_Message("SaveBMPToFile():Unable to write the picture to the file");
+        // A full disk and a file-size limit are the usual causes: the message names them.
+        Log_Formatted("SaveBMPToFile():Unable to write the picture to the file (%s)", strerror(error));
         return 0;
     }
     return 1;
