@@ -292,25 +292,34 @@ FILE* Sys_Begin_Replace(const char* path, int flags, Sys_Replace* replace) {
     return replace->file;
 }
 
+// The error of a step of the end of a write, or 0 when it went through.
+static int Step_Error(int result) { return result == 0 ? 0 : errno; }
+
 int Sys_End_Replace(Sys_Replace* replace, int ok) {
     int error = errno;
     if (!replace || !replace->file) {
         errno = EINVAL;
         return 0;
     }
-    int failed = !ok;
     int fd = fileno(replace->file);
-    if (!failed && fflush(replace->file) != 0) failed = 1, error = errno;
-    if (!failed && fchmod(fd, replace->mode) != 0) failed = 1, error = errno;
+    int failure = 0;
+    if (ok) failure = Step_Error(fflush(replace->file));
+    if (ok && !failure) failure = Step_Error(fchmod(fd, replace->mode));
     // Synced before the rename, so that after a crash the name holds the old file or the new.
-    if (!failed && fsync(fd) != 0 && errno != EINVAL) failed = 1, error = errno;
-    if (fclose(replace->file) != 0 && !failed) failed = 1, error = errno;
+    // A file system that cannot sync (EINVAL) is no reason to fail.
+    if (ok && !failure) {
+        failure = Step_Error(fsync(fd));
+        if (failure == EINVAL) failure = 0;
+    }
+    int closed = Step_Error(fclose(replace->file));
     replace->file = nullptr;
-    if (!failed && rename(replace->temporary, replace->target) != 0) failed = 1, error = errno;
-    if (failed) unlink(replace->temporary);
+    if (ok && !failure) failure = closed;
+    if (ok && !failure) failure = Step_Error(rename(replace->temporary, replace->target));
+    if (!ok || failure) unlink(replace->temporary);
     Release_Folder(replace);
+    if (failure) error = failure;
     errno = error;
-    return !failed;
+    return ok && !failure;
 }
 
 size_t Sys_Write_File(const void* data, size_t size, size_t count, FILE* file) {
@@ -389,7 +398,10 @@ int Sys_Copy_File(const char* from, const char* to, int fail_if_exists) {
             break;
         }
     }
-    if (ok && ferror(in)) ok = 0, error = errno ? errno : EIO;
+    if (ok && ferror(in)) {
+        ok = 0;
+        error = errno ? errno : EIO;
+    }
     fclose(in);
     errno = error;
     return Sys_End_Replace(&replace, ok);
