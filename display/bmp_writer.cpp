@@ -3,6 +3,7 @@
 // so a failure never leaves a half-written picture where the next start would load it.
 #include "display/bmp_writer.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -133,9 +134,11 @@ int SaveBMPToFile(Surface surface, Surface front, FILE* file) {
     Put_32(header + 42, 10000);
     int written = Sys_Write_File(header, 1, sizeof header, file) == sizeof header &&
                   Sys_Write_File(buffer, 1, image_bytes, file) == image_bytes;
+    int error = errno;
     delete[] buffer;
     if (!written) {
-        Log_Message("SaveBMPToFile():Unable to write the picture to the file");
+        // A full disk and a file-size limit are the usual causes: the message names them.
+        Log_Formatted("SaveBMPToFile():Unable to write the picture to the file (%s)", strerror(error));
         return 0;
     }
     return 1;
@@ -158,21 +161,17 @@ int Save_Bitmap(Surface surface, const char* path) {
         Log_Formatted("Save_Bitmap():Width (%d) and Height (%d) Must be a multiple of 8", width, height);
         return 0;
     }
-    char temporary[MAX_PATH_LENGTH + 8];
-    if (snprintf(temporary, sizeof temporary, "%s.tmp", path) >= (int)sizeof temporary) {
-        Log_Formatted("Surface - Could not open output file for Bitmap: %s\n", path);
-        return 0;
-    }
-    FILE* file = Sys_Open_File(temporary, "wb");
+    Sys_Replace replace;
+    FILE* file = Sys_Begin_Replace(path, 0, &replace);
     if (!file) {
+        Log_Formatted("Save_Bitmap(): %s: %s", path, strerror(errno));
         Log_Formatted("Surface - Could not open output file for Bitmap: %s\n", path);
         return 0;
     }
     int saved = SaveBMPToFile(surface, Visible_Surface, file);
-    if (fclose(file) != 0) saved = 0;
-    if (!saved || !Sys_Replace_File(temporary, path)) {
+    if (!Sys_End_Replace(&replace, saved)) {
+        if (saved) Log_Formatted("Save_Bitmap(): %s: %s", path, strerror(errno));
         Log_Formatted("Save_Bitmap():An error occurred saving %s", path);
-        Sys_Delete_File(temporary);
         return 0;
     }
     TRACE_EXIT("Save_Bitmap", traced);

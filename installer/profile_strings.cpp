@@ -130,9 +130,8 @@ int Write_Profile_String(const char* section, const char* key, const char* value
         }
     }
 
-    char temporary[4096];
-    if (snprintf(temporary, sizeof temporary, "%s.new", path) >= (int)sizeof temporary) return 0;
-    FILE* file = Sys_Open_File(temporary, "wb");
+    Sys_Replace replace;
+    FILE* file = Sys_Begin_Replace(path, 0, &replace);
     if (!file) return 0;
     int ok = 1;
     for (size_t i = 0; i < lines.size(); i++) {
@@ -144,12 +143,7 @@ int Write_Profile_String(const char* section, const char* key, const char* value
             break;
         }
     }
-    if (fclose(file) != 0) ok = 0;
-    if (!ok || !Sys_Replace_File(temporary, path)) {
-        Sys_Delete_File(temporary);
-        return 0;
-    }
-    return 1;
+    return Sys_End_Replace(&replace, ok);
 }
 
 int Read_Profile_String(const char* section, const char* key, const char* path, char* out, int size) {

@@ -222,7 +222,7 @@ std::string XScreenSaver_Default_Programs(const std::string& app_defaults) {
 }
 
 static int Read_File(const std::string& path, std::string* text) {
-    FILE* f = fopen(path.c_str(), "rb");
+    FILE* f = Sys_Open_File(path.c_str(), "rb");
     if (!f) return 0;
     char chunk[4096];
     size_t n;
@@ -233,28 +233,28 @@ static int Read_File(const std::string& path, std::string* text) {
     return ok;
 }
 
-static int Write_File(const std::string& path, const std::string& text) {
-    std::string temp = path + ".part";
-    FILE* f = fopen(temp.c_str(), "wb");
+// Writes the whole file; with SYS_REPLACE_FOLLOW_LINK a link at `path` (a dotfile kept
+// elsewhere) is written at the file it names. The file gets the permissions of `mode_of` (the
+// user's file, for its backup), or keeps its own when `mode_of` is empty.
+static int Write_File(const std::string& path, const std::string& text, int flags, const std::string& mode_of = "") {
+    struct stat original;
+    int have_mode = !mode_of.empty() && stat(mode_of.c_str(), &original) == 0;
+    Sys_Replace replace;
+    FILE* f = Sys_Begin_Replace(path.c_str(), flags, &replace);
     if (!f) return 0;
-    int ok = fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = (fclose(f) == 0) && ok;
-    if (!ok || rename(temp.c_str(), path.c_str()) != 0) {
-        unlink(temp.c_str());
-        return 0;
-    }
-    return 1;
+    if (have_mode) replace.mode = original.st_mode & 0777;
+    return Sys_End_Replace(&replace, Sys_Write_File(text.data(), 1, text.size(), f) == text.size());
 }
 
 // The one place that writes the user's settings file: the old text (when there was a file) goes
 // to file.bak, then the new text replaces the file through a temporary and a rename.
 static int Write_User_List(const std::string& file, int existed, const std::string& old_text,
                            const std::string& new_text, char* report, size_t report_size) {
-    if (existed && !Write_File(file + ".bak", old_text)) {
+    if (existed && !Write_File(file + ".bak", old_text, 0, file)) {
         snprintf(report, report_size, "cannot write the backup %s.bak: %s", file.c_str(), strerror(errno));
         return 0;
     }
-    if (!Write_File(file, new_text)) {
+    if (!Write_File(file, new_text, SYS_REPLACE_FOLLOW_LINK)) {
         snprintf(report, report_size, "cannot write %s: %s", file.c_str(), strerror(errno));
         return 0;
     }

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/files.h"
+
 static uint32_t Read_U32(const unsigned char* p) {
     return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
 }
@@ -16,7 +18,8 @@ static int Refuse(char* why, size_t size, const char* reason) {
 
 int Bmp_Check_File(const char* posix_path, Bmp_Header_Info* info, char* why, size_t why_size) {
     if (!posix_path) return Refuse(why, why_size, "no path");
-    FILE* file = fopen(posix_path, "rb");
+    // Only a regular file: a FIFO at the name would block the open for ever.
+    FILE* file = Sys_Open_File(posix_path, "rb");
     if (!file) return Refuse(why, why_size, "cannot open");
     unsigned char header[14 + 124];
     size_t got = fread(header, 1, sizeof header, file);

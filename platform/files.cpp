@@ -3,11 +3,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
+#include <fcntl.h>
 #include <string>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -53,6 +57,16 @@ static int Hooked_Write() {
     }
     Fail_Writes--;
     return 1;
+}
+
+// A write past the file-size limit (ulimit -f) raises SIGXFSZ, which ends the process by
+// default. Ignored, the write fails with EFBIG and is reported like any other failed write.
+// Done before the first open for writing, which every program here makes early (the log).
+static void Prepare_Writing() {
+    static int prepared = 0;
+    if (prepared) return;
+    signal(SIGXFSZ, SIG_IGN);
+    prepared = 1;
 }
 
 static int Copy_Text(char* out, size_t size, const std::string& text) {
@@ -284,6 +298,26 @@ static int Make_User_Folders(std::string* real) {
     return 1;
 }
 
+// Opens `real` without waiting and keeps it only when it is a regular file; the descriptor is
+// then blocking again. -1 with errno set otherwise.
+static int Open_Regular(const char* real, int flags) {
+    int fd = open(real, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    struct stat st;
+    int error = 0;
+    if (fstat(fd, &st) != 0) error = errno;
+    else if (S_ISDIR(st.st_mode)) error = EISDIR;
+    else if (!S_ISREG(st.st_mode)) error = EINVAL;
+    if (error) {
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    int status = fcntl(fd, F_GETFL);
+    if (status != -1) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    return fd;
+}
+
 FILE* Sys_Open_File(const char* path, const char* mode) {
     std::string real;
     if (!path || !path[0] || !mode) return nullptr;
@@ -293,14 +327,150 @@ FILE* Sys_Open_File(const char* path, const char* mode) {
         errno = EACCES;
         return nullptr;
     }
-    if (writing) Make_User_Folders(&real);
+    int flags = strchr(mode, '+') ? O_RDWR : O_RDONLY;
+    if (mode[0] == 'w') flags = (flags == O_RDWR ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+    if (mode[0] == 'a') flags = (flags == O_RDWR ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+    if (writing) {
+        Make_User_Folders(&real);
+        Prepare_Writing();
+        flags |= O_NOFOLLOW;
+    }
+    int fd = Open_Regular(real.c_str(), flags);
+    if (fd < 0) return nullptr;
+    FILE* file = fdopen(fd, mode);
+    if (!file) {
+        int error = errno;
+        close(fd);
+        errno = error;
+    }
+    return file;
+}
+
+// The umask, which a new file's permissions are taken from (reading it means setting it).
+static unsigned Current_Umask() {
+    mode_t mask = umask(022);
+    umask(mask);
+    return (unsigned)mask;
+}
+
+// Takes the folder's lock, waiting up to two seconds for another copy of the program to finish
+// its save. Anyone who may read the folder can hold its lock, so after that the write goes on
+// without it: the rename still keeps the file whole.
+static void Lock_Folder(int folder) {
+    for (int tries = 0; tries < 200; tries++) {
+        if (flock(folder, LOCK_EX | LOCK_NB) == 0) return;
+        if (errno != EWOULDBLOCK && errno != EINTR) return;
+        struct timespec pause = {0, 10 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+}
+
+static void Release_Folder(Sys_Replace* replace) {
+    if (replace->folder < 0) return;
+    flock(replace->folder, LOCK_UN);
+    close(replace->folder);
+    replace->folder = -1;
+}
+
+// Fails a replace that is being started: errno is kept through the clean-up.
+static FILE* Refuse_Replace(Sys_Replace* replace, int error) {
+    Release_Folder(replace);
+    errno = error;
+    return nullptr;
+}
+
+FILE* Sys_Begin_Replace(const char* path, int flags, Sys_Replace* replace) {
+    if (!replace) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    memset(replace, 0, sizeof *replace);
+    replace->folder = -1;
+    std::string real;
+    if (!path || !path[0] || !Resolve(path, &real)) return Refuse_Replace(replace, ENAMETOOLONG);
+    if (Hooked_Open()) return Refuse_Replace(replace, EACCES);
+    if (!Make_User_Folders(&real)) return Refuse_Replace(replace, errno);
+    Prepare_Writing();
     struct stat st;
-    if (stat(real.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return nullptr;
-    return fopen(real.c_str(), mode);
+    if ((flags & SYS_REPLACE_FOLLOW_LINK) && lstat(real.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char* target = realpath(real.c_str(), nullptr);
+        if (!target) return Refuse_Replace(replace, errno);
+        real = target;
+        free(target);
+    }
+    size_t slash = real.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : real.substr(0, slash));
+    std::string name = slash == std::string::npos ? real : real.substr(slash + 1);
+    if (real.size() + 1 > sizeof replace->target) return Refuse_Replace(replace, ENAMETOOLONG);
+    memcpy(replace->target, real.c_str(), real.size() + 1);
+
+    replace->folder = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (replace->folder >= 0) Lock_Folder(replace->folder);
+
+    // Looked at under the lock, so that the check and the rename belong to one save.
+    replace->mode = 0666 & ~Current_Umask();
+    if (lstat(real.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return Refuse_Replace(replace, EISDIR);
+        if (S_ISREG(st.st_mode)) {
+            if ((st.st_mode & 0222) == 0 || access(real.c_str(), W_OK) != 0) return Refuse_Replace(replace, EACCES);
+            replace->mode = st.st_mode & 0777;
+        }
+    } else if (errno != ENOENT) {
+        return Refuse_Replace(replace, errno);
+    }
+
+    // The target's name (cut so the whole stays within a name's 255 bytes), six random
+    // characters and ".tmp", which no search of presets or bitmaps matches.
+    std::string pattern = folder + "/" + name.substr(0, 200) + ".XXXXXX.tmp";
+    if (pattern.size() + 1 > sizeof replace->temporary) return Refuse_Replace(replace, ENAMETOOLONG);
+    memcpy(replace->temporary, pattern.c_str(), pattern.size() + 1);
+    int fd = mkostemps(replace->temporary, 4, O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return Refuse_Replace(replace, errno);
+    replace->file = fdopen(fd, "wb");
+    if (!replace->file) {
+        int error = errno;
+        close(fd);
+        unlink(replace->temporary);
+        return Refuse_Replace(replace, error);
+    }
+    return replace->file;
+}
+
+// The error of a step of the end of a write, or 0 when it went through.
+static int Step_Error(int result) { return result == 0 ? 0 : errno; }
+
+int Sys_End_Replace(Sys_Replace* replace, int ok) {
+    int error = errno;
+    if (!replace || !replace->file) {
+        errno = EINVAL;
+        return 0;
+    }
+    int fd = fileno(replace->file);
+    int failure = 0;
+    if (ok) failure = Step_Error(fflush(replace->file));
+    if (ok && !failure) failure = Step_Error(fchmod(fd, replace->mode));
+    // Synced before the rename, so that after a crash the name holds the old file or the new.
+    // A file system that cannot sync (EINVAL) is no reason to fail.
+    if (ok && !failure) {
+        failure = Step_Error(fsync(fd));
+        if (failure == EINVAL) failure = 0;
+    }
+    int closed = Step_Error(fclose(replace->file));
+    replace->file = nullptr;
+    if (ok && !failure) failure = closed;
+    if (ok && !failure) failure = Step_Error(rename(replace->temporary, replace->target));
+    if (!ok || failure) unlink(replace->temporary);
+    Release_Folder(replace);
+    if (failure) error = failure;
+    errno = error;
+    return ok && !failure;
 }
 
 size_t Sys_Write_File(const void* data, size_t size, size_t count, FILE* file) {
-    if (Hooked_Write()) return 0;
+    if (Hooked_Write()) {
+        errno = ENOSPC;
+        return 0;
+    }
     return fwrite(data, size, count, file);
 }
 
@@ -334,48 +504,57 @@ int Sys_Replace_File(const char* from, const char* to) {
 
 int Sys_Copy_File(const char* from, const char* to, int fail_if_exists) {
     std::string a, b;
-    if (!from || !to || !Resolve_Read(from, &a) || !Resolve(to, &b)) return 0;
-    Make_User_Folders(&b);
+    if (!from || !to || !Resolve_Read(from, &a) || !Resolve(to, &b)) {
+        errno = ENAMETOOLONG;
+        return 0;
+    }
     struct stat st;
-    if (fail_if_exists && stat(b.c_str(), &st) == 0) return 0;
-    FILE* in = fopen(a.c_str(), "rb");
-    if (!in) return 0;
-    if (fstat(fileno(in), &st) != 0 || S_ISDIR(st.st_mode)) {
-        fclose(in);
+    if (fail_if_exists && lstat(b.c_str(), &st) == 0) {
+        errno = EEXIST;
         return 0;
     }
-    // Copy to a temporary name beside the target and rename, so a failed copy never leaves a
-    // half-written file under the target's name.
-    std::string temp = b + ".part";
-    FILE* out = Hooked_Open() ? nullptr : fopen(temp.c_str(), "wb");
+    int source = Open_Regular(a.c_str(), O_RDONLY);
+    if (source < 0) return 0;
+    FILE* in = fdopen(source, "rb");
+    if (!in || fstat(source, &st) != 0) {
+        int error = errno;
+        if (in) fclose(in);
+        else close(source);
+        errno = error;
+        return 0;
+    }
+    Sys_Replace replace;
+    FILE* out = Sys_Begin_Replace(to, 0, &replace);
     if (!out) {
+        int error = errno;
         fclose(in);
+        errno = error;
         return 0;
     }
+    replace.mode = st.st_mode & 0777;
     char buffer[65536];
-    int ok = 1;
+    int ok = 1, error = 0;
     size_t n;
     while ((n = fread(buffer, 1, sizeof buffer, in)) > 0) {
         if (Sys_Write_File(buffer, 1, n, out) != n) {
             ok = 0;
+            error = errno;
             break;
         }
     }
-    if (ferror(in)) ok = 0;
-    fclose(in);
-    if (fclose(out) != 0) ok = 0;
-    if (ok) chmod(temp.c_str(), st.st_mode & 0777);
-    if (!ok || rename(temp.c_str(), b.c_str()) != 0) {
-        unlink(temp.c_str());
-        return 0;
+    if (ok && ferror(in)) {
+        ok = 0;
+        error = errno ? errno : EIO;
     }
-    return 1;
+    fclose(in);
+    errno = error;
+    return Sys_End_Replace(&replace, ok);
 }
 
 int Sys_Create_Empty_File(const char* path) {
-    FILE* f = Sys_Open_File(path, "wb");
-    if (!f) return 0;
-    return fclose(f) == 0;
+    Sys_Replace replace;
+    if (!Sys_Begin_Replace(path, 0, &replace)) return 0;
+    return Sys_End_Replace(&replace, 1);
 }
 
 long long Sys_Get_File_Size(const char* path) {

@@ -39,18 +39,47 @@ int Sys_Resolve_Read_Path(const char* path, char* out, size_t size);
 // 0 when the result would not fit.
 int Sys_Resolve_Path(const char* path, char* out, size_t size);
 
-// fopen on a resolved path (the read path for reading); mode as fopen's. Null on failure (or
-// when a fault hook says so).
+// fopen on a resolved path (the read path for reading); mode as fopen's. Only a regular file is
+// opened: the open never waits (a FIFO or a device at the name is refused, errno EINVAL), and
+// opens for writing never follow a link at the name (ELOOP). Null on failure (or when a fault
+// hook says so).
 FILE* Sys_Open_File(const char* path, const char* mode);
+
+// Whole-file writes. The new contents go into a temporary file of a unique name beside the
+// target, created exclusively (so a link or file planted under any name is never written
+// through), and are renamed over the target when complete: the target is always the old file
+// or the whole new one. A link (or a FIFO) at the target's name is replaced, never written
+// through, unless SYS_REPLACE_FOLLOW_LINK asks for the file a link names. A read-only target
+// (no write bit, or not writable by this user) is refused with EACCES, a folder with EISDIR.
+// The folder is locked (flock) from the start to the end of the write, so that two copies of
+// the program saving into one folder take turns.
+#define SYS_REPLACE_FOLLOW_LINK 1
+struct Sys_Replace {
+    FILE* file;             // the temporary, open for binary writing
+    unsigned mode;          // permissions it is given: the old file's, else 0666 less the umask
+    int folder;             // the locked folder's descriptor, or -1
+    char target[4096];      // POSIX paths
+    char temporary[4096];
+};
+// Starts a write of `path` (a system path); the open for writing that the open fault hook
+// counts. The temporary, or null with errno set.
+FILE* Sys_Begin_Replace(const char* path, int flags, Sys_Replace* replace);
+// Ends it. With ok set: flushes and syncs the temporary, gives it `mode` and renames it over
+// the target. Otherwise, or when any of that fails, removes the temporary. Always closes it and
+// unlocks the folder. 1 when the target holds the new contents; else 0 with errno saying why
+// (with ok clear: errno as the caller left it).
+int Sys_End_Replace(Sys_Replace* replace, int ok);
 
 unsigned Sys_Get_File_Attributes(const char* path);
 int Sys_Create_Directory(const char* path);
 int Sys_Delete_File(const char* path);
 // Renames over an existing file in one step.
 int Sys_Replace_File(const char* from, const char* to);
+// Copies through Sys_Begin_Replace; the copy gets the source's permissions. On failure errno is
+// that of the step that failed (a full disk is ENOSPC, a file-size limit EFBIG).
 int Sys_Copy_File(const char* from, const char* to, int fail_if_exists);
-// Creates (or truncates) an empty file; the hidden attribute is kept as a mark beside it is not
-// possible here, so hidden files are ordinary files.
+// Creates (or empties) a file, through Sys_Begin_Replace; the hidden attribute is kept as a mark
+// beside it is not possible here, so hidden files are ordinary files.
 int Sys_Create_Empty_File(const char* path);
 long long Sys_Get_File_Size(const char* path);
 
@@ -72,8 +101,9 @@ void Sys_Find_Close(Sys_Find_Handle handle);
 // Case-insensitive wildcard match of one name against a pattern of * and ?.
 int Sys_Match_Pattern(const char* pattern, const char* name);
 
-// Test hooks: the next `count` opens for writing (modes with w or a or +) fail; the next
-// `count` writes through Sys_Write_File fail.
+// Test hooks: the next `count` opens for writing (modes with w or a or +, and
+// Sys_Begin_Replace) fail with EACCES; the next `count` writes through Sys_Write_File fail with
+// ENOSPC.
 void Sys_Fail_Next_File_Opens(int count);
 void Sys_Fail_Next_File_Writes(int count);
 // The same after `skip` further opens for writing (or writes) have gone through.

@@ -100,6 +100,10 @@ static SDL_AudioDeviceID Sound_Device = 0;
 int Sys_Play_Sound(const char* path) {
     char real[4096];
     if (!path || !Sys_Resolve_Path(path, real, sizeof real)) return 0;
+    // SDL opens the file by name and would wait for ever on a FIFO: only a regular file plays.
+    FILE* check = Sys_Open_File(path, "rb");
+    if (!check) return 0;
+    fclose(check);
     if (!(SDL_WasInit(SDL_INIT_AUDIO) & SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return 0;
     if (Sound_Device) {

@@ -2,6 +2,7 @@
 // table and the preset count.
 #include "settings/preset_files.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,36 +14,31 @@
 #include "shell/error_log.h"
 #include "shell/globals.h"
 
-// Suffix of the file a preset is written to before it replaces the real one. It does not end in
-// ".DAT", so a temporary left behind never counts as a preset.
-static const char TEMPORARY_SUFFIX[] = ".tmp";
+// Names why the platform refused or failed a save (errno), before the save's own report: a
+// read-only preset, a full disk, a file-size limit.
+static void Log_Save_Cause(const char* path) {
+    Log_Formatted("Save_Plasma_Settings_To_File():\n\n %s: %s", path, strerror(errno));
+}
 
 int Save_Plasma_Settings_To_File(const char* path) {
     if (!path || !path[0]) return 0;
 
-    char temporary[MAX_PATH_LENGTH + sizeof TEMPORARY_SUFFIX];
-    int length = snprintf(temporary, sizeof temporary, "%s%s", path, TEMPORARY_SUFFIX);
-    if (length < 0 || length >= (int)sizeof temporary) {
-        Log_Formatted("Save_Plasma_Settings_To_File():\n\n Error saving %s", path);
-        return 0;
-    }
-
-    FILE* file = Sys_Open_File(temporary, "wb");
+    Sys_Replace replace;
+    FILE* file = Sys_Begin_Replace(path, 0, &replace);
     if (!file) {
+        Log_Save_Cause(path);
         Log_Formatted("Save_Plasma_Settings_To_File():\n\n Error saving %s", path);
         return 0;
     }
-    size_t written = Sys_Write_File(&Plasma_Settings, PLASMA_SETTINGS_SIZE, 1, file);
-    // Buffered bytes that cannot be flushed are a failed write as well.
-    int closed = fclose(file) == 0;
-    if (written != 1 || !closed) {
-        Sys_Delete_File(temporary);
+    if (Sys_Write_File(&Plasma_Settings, PLASMA_SETTINGS_SIZE, 1, file) != 1) {
+        Sys_End_Replace(&replace, 0);
         Log_Formatted("Save_Plasma_Settings_To_File():\n\n Saved incorrect file size %d", 0);
         Log_Formatted("Save_Plasma_Settings_To_File():\n\n Error saving %s", path);
         return 0;
     }
-    if (!Sys_Replace_File(temporary, path)) {
-        Sys_Delete_File(temporary);
+    // Buffered bytes that cannot be flushed, and a failed rename, fail the save here.
+    if (!Sys_End_Replace(&replace, 1)) {
+        Log_Save_Cause(path);
         Log_Formatted("Save_Plasma_Settings_To_File():\n\n Error saving %s", path);
         return 0;
     }

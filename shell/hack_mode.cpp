@@ -148,7 +148,7 @@ int Hack_Find_Preset(const char* value, const char* user_folder, const char* ins
 
 // What the log says went wrong, on standard error too (the daemon shows a hack's stderr).
 static void Report_Log_Failures(const char* path) {
-    FILE* f = fopen(path, "rb");
+    FILE* f = Sys_Open_File(path, "rb");
     if (!f) return;
     std::string text;
     char chunk[4096];

@@ -49,3 +49,27 @@ TEST(FileFaultHooks, CountOpensAndWritesAndFailTheOneAfterTheSkipped) {
     EXPECT_EQ(Sys_File_Write_Open_Count(), 0);
     EXPECT_EQ(Sys_File_Write_Count(), 0);
 }
+
+// Whole-file writes are opens for writing to the hook: counted, and failed in their turn
+// without leaving a temporary; their writes go through the write hook.
+TEST(FileFaultHooks, WholeFileWritesAreCountedAndFailedByTheOpenHook) {
+    Temp_Windows_Dir dir(false, false);
+    const std::string path = dir.path + "/whole.dat";
+    Sys_Reset_File_Counts();
+    Sys_Fail_File_Opens_After(1, 1);
+    int done[3];
+    for (int& d : done) {
+        Sys_Replace replace;
+        FILE* f = Sys_Begin_Replace(path.c_str(), 0, &replace);
+        d = f && Sys_End_Replace(&replace, Sys_Write_File("x", 1, 1, f) == 1);
+    }
+    EXPECT_EQ(done[0] + done[1] * 2 + done[2] * 4, 1 + 4);
+    EXPECT_EQ(Sys_File_Write_Open_Count(), 3);
+    EXPECT_EQ(Sys_File_Write_Count(), 2);
+    Sys_Fail_Next_File_Writes(1);
+    EXPECT_EQ(Sys_Create_Empty_File(path.c_str()), 1) << "an empty file makes no write";
+    EXPECT_EQ(Sys_Copy_File(path.c_str(), (dir.path + "/copy").c_str(), 0), 1) << "nor does an empty copy";
+    Write_Whole_File(path, "data");
+    EXPECT_EQ(Sys_Copy_File(path.c_str(), (dir.path + "/copy").c_str(), 0), 0);
+    EXPECT_EQ(Read_Whole_File(dir.path + "/copy"), "");
+}

@@ -109,8 +109,9 @@ TEST_F(Settings_Fixture, FailedOpenForWritingKeepsTheOldPreset) {
     std::string path = Preset("keep.dat");
     EXPECT_EQ(Save_Plasma_Settings_To_File(path.c_str()), 0);
     std::vector<std::string> log = Messages();
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0], "Save_Plasma_Settings_To_File():\n\n Error saving " + path);
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0], "Save_Plasma_Settings_To_File():\n\n " + path + ": Permission denied");
+    EXPECT_EQ(log[1], "Save_Plasma_Settings_To_File():\n\n Error saving " + path);
     EXPECT_EQ(Read_Whole_File(dir.Data("keep.dat")), saved);
 }
 
@@ -135,8 +136,9 @@ TEST_F(Settings_Fixture, SavingIntoAMissingFolderFails) {
     std::string path = dir.path + "\\Nowhere\\x.dat";
     EXPECT_EQ(Save_Plasma_Settings_To_File(path.c_str()), 0);
     std::vector<std::string> log = Messages();
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0], "Save_Plasma_Settings_To_File():\n\n Error saving " + path);
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0], "Save_Plasma_Settings_To_File():\n\n " + path + ": No such file or directory");
+    EXPECT_EQ(log[1], "Save_Plasma_Settings_To_File():\n\n Error saving " + path);
 }
 
 TEST_F(Settings_Fixture, ReadAppliesThePreset) {
