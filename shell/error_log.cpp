@@ -1,6 +1,8 @@
 // The error log: one plain-text file in the data folder, or error boxes while it is not usable.
 #include "shell/error_log.h"
 
+#include <cerrno>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -72,6 +74,9 @@ int Save_Error_Log_To_File(const char* path, const char* text, int mode) {
             }
         } else {
             Error_Log_Handle = Sys_Open_File(path, "wb");
+            // A link planted at the log's name is replaced by a new log, never written through.
+            if (!Error_Log_Handle && errno == ELOOP && Sys_Delete_File(path))
+                Error_Log_Handle = Sys_Open_File(path, "wb");
         }
         if (!Error_Log_Handle) {
             Error_Logging = 0;

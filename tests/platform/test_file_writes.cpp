@@ -211,10 +211,21 @@ TEST(FileWrites, OpensRefuseFifosAndWritingOpensRefuseLinks) {
     FILE* read = Sys_Open_File(log.c_str(), "rb");
     EXPECT_NE(read, nullptr);
     if (read) fclose(read);
-    // The log itself: created anew at each start, it never truncates the link's target.
+    // The log itself: created anew at each start, it replaces the link with a log of its own
+    // and never truncates the link's target.
     Sys_Record_Message_Boxes(1);
     Close_Error_Log();
-    EXPECT_EQ(Save_Error_Log_To_File(log.c_str(), "first line", 1), 0);
+    EXPECT_EQ(Save_Error_Log_To_File(log.c_str(), "first line", 1), 1);
+    Close_Error_Log();
+    EXPECT_EQ(Read_Whole_File(outside), "precious");
+    struct stat st;
+    ASSERT_EQ(lstat(log.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(Read_Whole_File(log), "\r\nfirst line");
+    // Appending (mode 0) never follows a link either.
+    unlink(log.c_str());
+    ASSERT_EQ(symlink(outside.c_str(), log.c_str()), 0);
+    EXPECT_EQ(Save_Error_Log_To_File(log.c_str(), "appended", 0), 0);
     EXPECT_EQ(Read_Whole_File(outside), "precious");
     Close_Error_Log();
 }
