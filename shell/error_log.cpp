@@ -2,7 +2,6 @@
 #include "shell/error_log.h"
 
 #include <cerrno>
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
