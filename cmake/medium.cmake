@@ -27,21 +27,14 @@ set(MEDIUM_COMMANDS
   COMMAND $<TARGET_FILE:quillorne-about-picture> ${MEDIUM_BMP}/About.bmp
   COMMAND $<TARGET_FILE:quillorne-overlays> ${MEDIUM_BMP}/Overlays)
 
-if(TARGET quillorne-font-picture)
-  list(APPEND MEDIUM_TOOLS quillorne-font-picture)
-  list(APPEND MEDIUM_COMMANDS COMMAND $<TARGET_FILE:quillorne-font-picture> ${MEDIUM_BMP}/Font.bmp)
-else()
-  message(WARNING "quillorne-font-picture is not there yet: the medium has no Font.bmp and cannot be installed")
-endif()
-if(TARGET quillorne-object-sets)
-  # The single frames are expanded into their hue cycles here, as the saver's first start would
-  # do it, so that no user waits for it (the saver keeps a set that is expanded already).
-  list(APPEND MEDIUM_TOOLS quillorne-object-sets quillorne-expand-objects)
-  list(APPEND MEDIUM_COMMANDS COMMAND $<TARGET_FILE:quillorne-object-sets> ${MEDIUM_BMP}/Objects
-       COMMAND $<TARGET_FILE:quillorne-expand-objects> ${MEDIUM_DIR})
-else()
-  message(WARNING "quillorne-object-sets is not there yet: the medium has no object sets and cannot be installed")
-endif()
+# The single frames of the object sets are expanded into their hue cycles here, as the saver's
+# first start would do it, so that no user waits for it (the saver keeps a set that is expanded
+# already).
+list(APPEND MEDIUM_TOOLS quillorne-font-picture quillorne-object-sets quillorne-expand-objects)
+list(APPEND MEDIUM_COMMANDS
+  COMMAND $<TARGET_FILE:quillorne-font-picture> ${MEDIUM_BMP}/Font.bmp
+  COMMAND $<TARGET_FILE:quillorne-object-sets> ${MEDIUM_BMP}/Objects
+  COMMAND $<TARGET_FILE:quillorne-expand-objects> ${MEDIUM_DIR})
 # The presets come last: they select the object sets the medium holds.
 list(APPEND MEDIUM_COMMANDS
   COMMAND $<TARGET_FILE:quillorne-presets> ${CMAKE_SOURCE_DIR}/data/presets.txt ${MEDIUM_DIR}/Quillorne
