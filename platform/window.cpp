@@ -33,13 +33,40 @@ static int Window_Count = 0;
 static Win_Accelerator Accelerators[8];
 static int Accelerator_Count = 0;
 
+static char Video_Failure[256] = "";
+
+const char* Win_Video_Failure() { return Video_Failure; }
+
+// A driver that draws on a screen somebody sees.
+static int Real_Display_Driver(const char* driver) {
+    return driver && (strcmp(driver, "x11") == 0 || strcmp(driver, "wayland") == 0);
+}
+
 int Platform_Init_Video() {
     if (SDL_WasInit(SDL_INIT_VIDEO) & SDL_INIT_VIDEO) return 1;
+    // Once no display could be opened, the answer stays the same for the rest of the run.
+    if (Video_Failure[0]) return 0;
     // The daemon of the desktop owns blanking; the saver must not hold it off.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    const char* display = getenv("DISPLAY");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        fprintf(stderr, "SDL video: %s\n", SDL_GetError());
+        snprintf(Video_Failure, sizeof Video_Failure, "no display could be opened (DISPLAY=\"%.64s\"): %.120s",
+                 display ? display : "", SDL_GetError());
+        fprintf(stderr, "SDL video: %s\n", Video_Failure);
+        return 0;
+    }
+    // When no display answers, the video library goes on to its drivers that draw into memory,
+    // and a saver would run unseen for ever. Those drivers are used only when asked for by name
+    // (the tests and headless runs set SDL_VIDEODRIVER=dummy).
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const char* current = SDL_GetCurrentVideoDriver();
+    if ((!asked || !asked[0]) && !Real_Display_Driver(current)) {
+        snprintf(Video_Failure, sizeof Video_Failure,
+                 "no display could be opened (DISPLAY=\"%.64s\"); the video library offered only its %.32s driver",
+                 display ? display : "", current ? current : "unknown");
+        fprintf(stderr, "SDL video: %s\n", Video_Failure);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return 0;
     }
     return 1;

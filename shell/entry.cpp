@@ -255,6 +255,7 @@ int WinMain(const char* command_line) {
     if (os_text) Log_Message(os_text);
 
     if (!Grab_Current_Screen_Dimensions(&Screen_Width, &Screen_Height, &Screen_Bpp)) {
+        if (Win_Video_Failure()[0]) Log_Formatted("WinMain(): %s", Win_Video_Failure());
         Log_Message("WinMain(): Grab_Current_Screen_Dimensions FAILED");
         return 0;
     }
