@@ -69,6 +69,21 @@ int Platform_Init_Video() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return 0;
     }
+    // A display of 256 colours (an 8-bit X visual) has no pixel format the video library can
+    // render to: every window would stay black. The emulated display modes, 8 bits among them,
+    // need a display of 15 bits or more to be shown on.
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 &&
+        (desktop.format == SDL_PIXELFORMAT_UNKNOWN || SDL_ISPIXELFORMAT_INDEXED(desktop.format) ||
+         SDL_BITSPERPIXEL(desktop.format) < 15)) {
+        snprintf(Video_Failure, sizeof Video_Failure,
+                 "the display (DISPLAY=\"%.64s\") shows 256 colours or fewer; Quillorne needs a display of 15 bits "
+                 "per pixel or more",
+                 display ? display : "");
+        fprintf(stderr, "SDL video: %s\n", Video_Failure);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return 0;
+    }
     return 1;
 }
 
