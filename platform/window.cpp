@@ -88,6 +88,7 @@ int Platform_Init_Video() {
 }
 
 int Win_Has_Display() {
+    if (Video_Failure[0]) return 0;
     const char* driver = getenv("SDL_VIDEODRIVER");
     if (driver && (strcmp(driver, "dummy") == 0 || strcmp(driver, "offscreen") == 0)) return 0;
     if (SDL_WasInit(SDL_INIT_VIDEO) & SDL_INIT_VIDEO) {

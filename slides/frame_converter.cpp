@@ -141,7 +141,12 @@ int Frame_Convert() {
     }
     std::vector<std::string> used;
     for (int b = 0; b < count; b++) {
-        if (b > 0 && !Next_Frame(search, &found)) break;
+        if (b > 0 && !Next_Frame(search, &found)) {
+            // The folder lost files since they were counted: the strip would miss frames.
+            Log_Formatted("Frame_Convert(): Could not load frame %d of %d, it is gone from the folder", b, count);
+            result = 0;
+            break;
+        }
         snprintf(path, sizeof path, "%s%s", folder, found.name);
         int width = 0, height = 0;
         frame = Load_SYSTEM_Bitmap(path, &width, &height);

@@ -151,32 +151,6 @@ static int Stand_In_For_Set(int index) {
     return 1;
 }
 
-// Loads set `index` from `path` into its entry. 1 when the entry holds a usable strip; 0 with a
-// message when the file cannot be loaded; -1 (entry left empty) for a bitmap lower than it is
-// wide, which holds no whole frame.
-static int Load_Set_File(int index, const char* path) {
-    Object_Set& set = Objects_Data[index];
-    int width = 0, height = 0;
-    Surface images = Load_SYSTEM_Bitmap(path, &width, &height);
-    if (!images) {
-        Explain_Unreadable(path);
-        Log_Formatted("Load_All_Objects():Unable to load %s", path);
-        return 0;
-    }
-    if (width < 1 || height < width) {
-        Log_Formatted("Load_All_Objects():%s is %d pixels wide and only %d high, so it holds no frame; "
-                      "object sets from %d on are not loaded",
-                      path, width, height, index);
-        Release_Surface(&images);
-        return -1;
-    }
-    set.images = images;
-    set.width = width;
-    set.height = height;
-    set.frames = height / width;
-    return 1;
-}
-
 // The set's first frame, colour-keyed, in the middle of the picture, shown at once.
 static void Show_First_Frame(int index, int with_status) {
     const Object_Set& set = Objects_Data[index];
@@ -298,14 +272,10 @@ int Compact_All_Objects() {
     Release_All_Objects();
     Objects_Memory_Mb = 0.0f;
     Objects_Loaded = 0;
+    Objects_Pixels = 0;
     for (int i = 0; i < MAX_OBJECT_SETS; i++) {
         char path[MAX_PATH_LENGTH];
-        int usable = 0;
-        if (Object_Set_Path(i, path, sizeof path) && File_Exists(path)) {
-            usable = Load_Set_File(i, path);
-            if (usable == 0) return 0;
-        }
-        if (usable != 1) {
+        if (!Object_Set_Path(i, path, sizeof path) || !File_Exists(path)) {
             if (Objects_Loaded == 0) {
                 Log_Message("Load_All_Objects(): No Special Effects files (Objects) Loaded");
                 return 0;
@@ -313,6 +283,18 @@ int Compact_All_Objects() {
             return 1;
         }
         Object_Set& set = Objects_Data[i];
+        // A set the loader leaves out is left as it is on disk; the budget holds here too.
+        if (!Load_Set_Within_Budget(i, path)) {
+            if (!Stand_In_For_Set(i)) {
+                Log_Formatted("Load_All_Objects():Unable to make a blank set in place of object %d", i);
+                return 0;
+            }
+            Log_Formatted("Load_All_Objects():Object %d is left out; the other sets are loaded", i);
+            Objects_Loaded++;
+            Objects_Pixels += (long long)set.width * set.height;
+            Add_Set_Memory(i);
+            continue;
+        }
         if (set.frames == HUE_GRADIENT_FRAMES) {
             if (!Create_Objects_Hue_Gradient(i, set.width, set.width, 1, 1)) {
                 Log_Formatted("Load_All_Objects():Unable to create a hue gradient for object %d", i);
@@ -324,6 +306,7 @@ int Compact_All_Objects() {
             }
         }
         Objects_Loaded++;
+        Objects_Pixels += (long long)set.width * set.height;
         Add_Set_Memory(i);
         Show_First_Frame(i, 1);
     }

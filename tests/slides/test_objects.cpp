@@ -210,6 +210,20 @@ TEST_F(Object_Sets, AFirstSetThatIsNoSetStillLetsTheStartGoOn) {
     EXPECT_EQ(2, Objects_Data[1].frames);
 }
 
+TEST_F(Object_Sets, CompactionLeavesOutWhatTheLoaderLeavesOut) {
+    Write_Set(0, 64, 2048);
+    Write_Whole_File(Set_File(1), "not a picture");
+    Write_Set(2, 64, 2048);
+    ASSERT_EQ(1, Compact_All_Objects()) << Messages();
+    EXPECT_TRUE(Said("Load_All_Objects():Object 1 is left out; the other sets are loaded")) << Messages();
+    EXPECT_EQ("not a picture", Read_Whole_File(Set_File(1)));
+    for (int n : {0, 2}) {
+        int w = 0, h = 0;
+        File_Size(Set_File(n), &w, &h);
+        EXPECT_EQ(64, h) << n << " is compacted";
+    }
+}
+
 // What the loader takes, by the file's size and the pixels of the sets loaded before it.
 TEST_F(Object_Sets, RefusalBySizeAndBudget) {
     const long long budget = OBJECT_SETS_PIXEL_BUDGET;
