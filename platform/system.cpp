@@ -1,6 +1,7 @@
 // System services: boxes, sound, the opener, version, memory, the saver flag, metrics, rand.
 #include "platform/system.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -214,22 +215,73 @@ int Sys_Global_Memory_Status(Sys_Memory_Status* out) {
 }
 
 // ---- the screen-saver-running flag ----
-// The flag is a lock on one file per user: it is set while some process of the user holds the
-// lock, so it clears itself when a saver dies.
+// The flag is a lock on one file per user and display: it is set while some process of the user
+// holds the lock, so it clears itself when a saver dies. The file lies in a folder only the user
+// can reach, so that nobody else can hold the lock or plant a link by its name.
 
 static int Saver_Lock_Fd = -1;
 
-static std::string Saver_Flag_Path() {
-    const char* dir = getenv("XDG_RUNTIME_DIR");
-    std::string base = (dir && dir[0]) ? dir : "/tmp";
-    if (const char* over = getenv("QUILLORNE_RUNTIME_DIR")) {
-        if (over[0]) base = over;
+// 1 when the path is a real folder (not a link) of this user that nobody else may enter.
+static int Private_Folder(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0;
+}
+
+// The display the flag belongs to, as part of a file name: "host:0.1" and "host:0" are the same
+// server, so the screen number goes; anything but letters, digits, '-' and '_' becomes '_'.
+static std::string Display_Name_Part() {
+    const char* display = getenv("DISPLAY");
+    if (!display || !display[0]) display = getenv("WAYLAND_DISPLAY");
+    std::string name = display && display[0] ? display : "none";
+    size_t colon = name.rfind(':');
+    if (colon != std::string::npos) {
+        size_t dot = name.find('.', colon);
+        if (dot != std::string::npos) name.erase(dot);
     }
-    return base + "/quillorne-" + std::to_string((unsigned)getuid()) + "-saver-running.lock";
+    if (name.size() > 64) name.resize(64);
+    for (char& c : name) {
+        if (!isalnum((unsigned char)c) && c != '-' && c != '_') c = '_';
+    }
+    return name;
+}
+
+// The flag's file: in $QUILLORNE_RUNTIME_DIR (tests) or $XDG_RUNTIME_DIR, else in a folder of
+// the user's own in the temporary folder, made with mode 0700. 0 when none of them is private.
+static int Saver_Flag_Path(std::string* path) {
+    std::string folder;
+    const char* over = getenv("QUILLORNE_RUNTIME_DIR");
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    if (over && over[0]) {
+        folder = over;
+    } else if (runtime && runtime[0] && Private_Folder(runtime)) {
+        folder = runtime;
+    } else {
+        const char* temporary = getenv("TMPDIR");
+        folder = std::string(temporary && temporary[0] == '/' ? temporary : "/tmp") + "/quillorne-" +
+                 std::to_string((unsigned)getuid());
+        mkdir(folder.c_str(), 0700);  // an existing one is checked below like a new one
+    }
+    if (!Private_Folder(folder)) return 0;
+    *path = folder + "/quillorne-saver-running-" + Display_Name_Part() + ".lock";
+    return 1;
+}
+
+// Opens the flag's file, which must be a regular file of this user. -1 when it cannot.
+static int Open_Saver_Flag() {
+    std::string path;
+    if (!Saver_Flag_Path(&path)) return -1;
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid()) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 static int Flag_Held_Elsewhere() {
-    int fd = open(Saver_Flag_Path().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    int fd = Open_Saver_Flag();
     if (fd < 0) return 0;
     int held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     close(fd);  // closing drops the probe's own lock, if it got one
@@ -240,7 +292,7 @@ int Sys_Set_Screen_Saver_Running(int running, int* previous) {
     int was = Saver_Lock_Fd >= 0 || Flag_Held_Elsewhere();
     if (previous) *previous = was;
     if (running && Saver_Lock_Fd < 0) {
-        int fd = open(Saver_Flag_Path().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        int fd = Open_Saver_Flag();
         if (fd < 0) return 0;
         if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
             // Another process holds the flag already: it is set, which is what was asked.

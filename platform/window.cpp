@@ -33,19 +33,62 @@ static int Window_Count = 0;
 static Win_Accelerator Accelerators[8];
 static int Accelerator_Count = 0;
 
+static char Video_Failure[256] = "";
+
+const char* Win_Video_Failure() { return Video_Failure; }
+
+// A driver that draws on a screen somebody sees.
+static int Real_Display_Driver(const char* driver) {
+    return driver && (strcmp(driver, "x11") == 0 || strcmp(driver, "wayland") == 0);
+}
+
 int Platform_Init_Video() {
     if (SDL_WasInit(SDL_INIT_VIDEO) & SDL_INIT_VIDEO) return 1;
+    // Once no display could be opened, the answer stays the same for the rest of the run.
+    if (Video_Failure[0]) return 0;
     // The daemon of the desktop owns blanking; the saver must not hold it off.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    const char* display = getenv("DISPLAY");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        fprintf(stderr, "SDL video: %s\n", SDL_GetError());
+        snprintf(Video_Failure, sizeof Video_Failure, "no display could be opened (DISPLAY=\"%.64s\"): %.120s",
+                 display ? display : "", SDL_GetError());
+        fprintf(stderr, "SDL video: %s\n", Video_Failure);
+        return 0;
+    }
+    // When no display answers, the video library goes on to its drivers that draw into memory,
+    // and a saver would run unseen for ever. Those drivers are used only when asked for by name
+    // (the tests and headless runs set SDL_VIDEODRIVER=dummy).
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const char* current = SDL_GetCurrentVideoDriver();
+    if ((!asked || !asked[0]) && !Real_Display_Driver(current)) {
+        snprintf(Video_Failure, sizeof Video_Failure,
+                 "no display could be opened (DISPLAY=\"%.64s\"); the video library offered only its %.32s driver",
+                 display ? display : "", current ? current : "unknown");
+        fprintf(stderr, "SDL video: %s\n", Video_Failure);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return 0;
+    }
+    // A display of 256 colours (an 8-bit X visual) has no pixel format the video library can
+    // render to: every window would stay black. The emulated display modes, 8 bits among them,
+    // need a display of 15 bits or more to be shown on.
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 &&
+        (desktop.format == SDL_PIXELFORMAT_UNKNOWN || SDL_ISPIXELFORMAT_INDEXED(desktop.format) ||
+         SDL_BITSPERPIXEL(desktop.format) < 15)) {
+        snprintf(Video_Failure, sizeof Video_Failure,
+                 "the display (DISPLAY=\"%.64s\") shows 256 colours or fewer; Quillorne needs a display of 15 bits "
+                 "per pixel or more",
+                 display ? display : "");
+        fprintf(stderr, "SDL video: %s\n", Video_Failure);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return 0;
     }
     return 1;
 }
 
 int Win_Has_Display() {
+    if (Video_Failure[0]) return 0;
     const char* driver = getenv("SDL_VIDEODRIVER");
     if (driver && (strcmp(driver, "dummy") == 0 || strcmp(driver, "offscreen") == 0)) return 0;
     if (SDL_WasInit(SDL_INIT_VIDEO) & SDL_INIT_VIDEO) {

@@ -112,6 +112,9 @@ int Win_Set_Wait_Cursor(int waiting);
 
 // 1 when a real display (not SDL's dummy driver) is in use.
 int Win_Has_Display();
+// Why no display could be opened (no server answered, or only a driver that draws into memory
+// was left), or "" while nothing failed.
+const char* Win_Video_Failure();
 
 // Children of foreign windows (the preview, and the windows a screen-saver daemon hands us).
 // The root window of the default screen; 0 when no X display can be opened.

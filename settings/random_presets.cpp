@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "display/display_setup.h"
 #include "platform/files.h"
@@ -29,6 +31,20 @@ int Random_Setting_Display_Lost = 0;
 // The countdown takes the interval in force at its first use.
 static int Countdown_Started = 0;
 
+// Names of the preset files that could not be used in this run (a path too long, a file that
+// cannot be read as a record). Each is reported once and then takes no part in the journey, so
+// an unattended saver does not log the same file at every pick.
+static std::vector<std::string> Left_Out_Presets;
+
+static int Left_Out(const char* name) {
+    for (const std::string& left : Left_Out_Presets)
+        if (left == name) return 1;
+    return 0;
+}
+
+// The name of the file chosen last.
+static char Chosen_Name[SYS_FIND_NAME_SIZE] = "";
+
 void Reset_Random_Presets() {
     Random_Preset_Seconds = 0;
     Transition_Speed = 10;
@@ -36,6 +52,7 @@ void Reset_Random_Presets() {
     Last_Random_Preset = 0;
     Random_Setting_Display_Lost = 0;
     Countdown_Started = 0;
+    Left_Out_Presets.clear();
 }
 
 int Apply_Random_Preset_Settings() {
@@ -102,11 +119,14 @@ int Select_Random_Setting(char* path, size_t path_size) {
     }
     int usable = 0;
     do {
-        if (Path_Fits(folder, data.name, path_size))
+        if (Left_Out(data.name)) continue;
+        if (Path_Fits(folder, data.name, path_size)) {
             usable++;
-        else
+        } else {
             Log_Formatted("Select_Random_Setting(): path longer than %d characters, skipped %s",
                           (int)path_size - 1, data.name);
+            Left_Out_Presets.push_back(data.name);
+        }
     } while (Sys_Find_Next_File(search, &data));
     Sys_Find_Close(search);
     if (usable == 0) {
@@ -127,7 +147,7 @@ int Select_Random_Setting(char* path, size_t path_size) {
     char chosen[SYS_FIND_NAME_SIZE] = "";
     int position = 0;
     do {
-        if (!Path_Fits(folder, data.name, path_size)) continue;
+        if (Left_Out(data.name) || !Path_Fits(folder, data.name, path_size)) continue;
         snprintf(chosen, sizeof chosen, "%s", data.name);
         if (position == pick) break;
         position++;
@@ -138,6 +158,7 @@ int Select_Random_Setting(char* path, size_t path_size) {
         return 0;
     }
     snprintf(path, path_size, "%s%s", folder, chosen);
+    snprintf(Chosen_Name, sizeof Chosen_Name, "%s", chosen);
     return 1;
 }
 
@@ -151,6 +172,7 @@ int Load_Random_Setting() {
     }
     if (!Load_Plamsa_Settings(path)) {
         Log_Formatted("Load_Random_Setting():Load_Plasma_Settings FAILED Unable to read file %s", path);
+        Left_Out_Presets.push_back(Chosen_Name);
         return 0;
     }
     Trace_Exit("Load_Random_Setting", &traced);

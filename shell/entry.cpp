@@ -145,6 +145,23 @@ static const char* Operating_System_Text(int kind) {
     }
 }
 
+// A saver that does not start because another copy of the program runs on this display says
+// so. That copy may be writing the log, so the log is not made anew: the line is added to it
+// when it exists, and goes to standard error otherwise.
+static void Report_Other_Copy_Running() {
+    static const char text[] = "WinMain(): another Quillorne is running on this display - the saver does not start";
+    char windows_dir[MAX_PATH_LENGTH];
+    char log_path[MAX_PATH_LENGTH];
+    if (Sys_Get_Windows_Directory(windows_dir, sizeof windows_dir) &&
+        snprintf(log_path, sizeof log_path, "%s\\Quillorne\\error_log.txt", windows_dir) < (int)sizeof log_path &&
+        File_Exists(log_path)) {
+        Save_Error_Log_To_File(log_path, text, 0);
+        Close_Error_Log();
+        return;
+    }
+    fprintf(stderr, "%s\n", text);
+}
+
 static int Create_Mode_Window() {
     if (Saver_Mode == PREVIEW) {
         Win_Rect rect = {0, 0, 0, 0};
@@ -227,7 +244,10 @@ static int Message_Loop() {
 int WinMain(const char* command_line) {
     if (command_line) Set_Process_Command_Line_Text(command_line);
     Saver_Mode = Parse_Command_Line();
-    if (Saver_Mode == SAVER && IsSaverRunning()) return 0;
+    if (Saver_Mode == SAVER && IsSaverRunning()) {
+        Report_Other_Copy_Running();
+        return 0;
+    }
 
     int kind = OS_UNKNOWN;
     Determine_Operating_System(&kind);
@@ -268,6 +288,7 @@ int WinMain(const char* command_line) {
     if (os_text) Log_Message(os_text);
 
     if (!Grab_Current_Screen_Dimensions(&Screen_Width, &Screen_Height, &Screen_Bpp)) {
+        if (Win_Video_Failure()[0]) Log_Formatted("WinMain(): %s", Win_Video_Failure());
         Log_Message("WinMain(): Grab_Current_Screen_Dimensions FAILED");
         return 0;
     }

@@ -21,6 +21,11 @@ int Status_Pending = 0;
 char Message_Buffer[MESSAGE_BUFFER_SIZE] = "";
 
 static FILE* Error_Log_Handle = nullptr;
+// The log reached its size cap in this run. An unattended saver or preview has nobody to close
+// a box, so its later messages go to standard error instead.
+static int Error_Log_Full = 0;
+
+static int Unattended() { return Saver_Mode == SAVER || Saver_Mode == PREVIEW; }
 
 static const char Day_Names[7][64] = {"Sunday", "Monday", "Tuesday", "Wednesday",
                                       "Thursday", "Friday", "Saturday"};
@@ -38,7 +43,7 @@ static void Show_Box(const char* text, const char* caption, unsigned flags) {
 void Log_Message(const char* text) {
     if (!text) text = "";
     if (Error_Logging && Save_Error_Log_To_File(Error_Log_Path, text, 0)) return;
-    if (Error_Log_To_Stderr) {
+    if (Error_Log_To_Stderr || (Error_Log_Full && Unattended())) {
         fprintf(stderr, "quillorne: %s\n", text);
         return;
     }
@@ -86,9 +91,12 @@ int Save_Error_Log_To_File(const char* path, const char* text, int mode) {
     }
     long size = ftell(Error_Log_Handle);
     if (size > LOG_SIZE_LIMIT) {
+        // A full log ends the logging, never the run. Its last line says why it stops.
+        static const char full[] = "\r\nSave_Error_Log_To_File() Max Error log file size EXCEEDED";
+        if (Sys_Write_File(full, 1, sizeof full - 1, Error_Log_Handle) == sizeof full - 1) fflush(Error_Log_Handle);
         Error_Logging = 0;
-        Log_Message("Save_Error_Log_To_File() Max Error log file size EXCEEDED");
-        Win_Post_Message(Main_Window, WM_DESTROY, 0, 0);
+        if (!Unattended()) Log_Message(full + 2);
+        Error_Log_Full = 1;
         return 0;
     }
     if (Sys_Write_File(line, 1, (size_t)length, Error_Log_Handle) != (size_t)length ||
@@ -120,6 +128,7 @@ int Stamp_Date_And_Title_To_Saver_Error_Log_File(const char* title) {
         return 0;
     }
     // A new log replaces the one of the previous run.
+    Error_Log_Full = 0;
     if (Error_Log_Handle) {
         fclose(Error_Log_Handle);
         Error_Log_Handle = nullptr;

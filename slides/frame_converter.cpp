@@ -2,6 +2,8 @@
 // frames in one stable order (by name), so the strip holds them in that order.
 #include "slides/frame_converter.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -90,23 +92,39 @@ int Frame_Convert() {
     }
     char path[MAX_PATH_LENGTH * 2];
     snprintf(path, sizeof path, "%s%s", folder, found.name);
-    int side = 0, first_height = 0;
-    Surface frame = Load_SYSTEM_Bitmap(path, &side, &first_height);
-    if (!frame) {
-        Log_Formatted("Frame_Convert(): Unable to load %s", path);
-        Sys_Find_Close(search);
-        return 0;
-    }
-    Release_Surface(&frame);
     int count = 1;
     while (Next_Frame(search, &found)) count++;
     Sys_Find_Close(search);
 
-    // The strip has to be a set the loader takes again.
+    // The strip has to be a set the loader takes again, beside the sets loaded now: a strip the
+    // loader refuses would be saved only to be left out of every start after. The first frame's
+    // headers tell its width before a picture of any size is decoded.
+    char why[256] = "";
+    char resolved[1024];
+    Bmp_Header_Info info;
+    if (Sys_Resolve_Path(path, resolved, sizeof resolved) && Bmp_Check_File(resolved, &info, why, sizeof why) &&
+        Object_Set_Refused(info.width, (int)std::min<long long>((long long)info.width * count, INT_MAX),
+                           Objects_Pixels, why, sizeof why)) {
+        Log_Formatted("Frame_Convert(): %d frames of %d pixels make a strip that is no object set: %s", count,
+                      info.width, why);
+        return 0;
+    }
+    int side = 0, first_height = 0;
+    Surface frame = Load_SYSTEM_Bitmap(path, &side, &first_height);
+    if (!frame) {
+        Log_Formatted("Frame_Convert(): Unable to load %s", path);
+        return 0;
+    }
+    Release_Surface(&frame);
     if ((long long)side * count > BMP_MAX_SIDE) {
         Log_Formatted("Frame_Convert(): %d frames of %d pixels make a strip %lld pixels high, more than the %d an "
                       "object set may have",
                       count, side, (long long)side * count, BMP_MAX_SIDE);
+        return 0;
+    }
+    if (Object_Set_Refused(side, side * count, Objects_Pixels, why, sizeof why)) {
+        Log_Formatted("Frame_Convert(): %d frames of %d pixels make a strip that is no object set: %s", count, side,
+                      why);
         return 0;
     }
     Surface strip = nullptr;
@@ -123,7 +141,12 @@ int Frame_Convert() {
     }
     std::vector<std::string> used;
     for (int b = 0; b < count; b++) {
-        if (b > 0 && !Next_Frame(search, &found)) break;
+        if (b > 0 && !Next_Frame(search, &found)) {
+            // The folder lost files since they were counted: the strip would miss frames.
+            Log_Formatted("Frame_Convert(): Could not load frame %d of %d, it is gone from the folder", b, count);
+            result = 0;
+            break;
+        }
         snprintf(path, sizeof path, "%s%s", folder, found.name);
         int width = 0, height = 0;
         frame = Load_SYSTEM_Bitmap(path, &width, &height);
@@ -155,8 +178,9 @@ int Frame_Convert() {
     }
     Sys_Find_Close(search);
 
+    // A strip with a frame missing is never offered: the frames stay for another try.
     int written = 0;
-    if (!Save_Conversion(strip, &written)) {
+    if (result && !Save_Conversion(strip, &written)) {
         Log_Message("Frame_Convert(): Save_Conversion FAILED");
         result = 0;
     }

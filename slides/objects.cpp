@@ -24,6 +24,7 @@ Object_Set Objects_Data[MAX_OBJECT_SETS];
 int Objects_Loaded = 0;
 float Objects_Memory_Mb = 0.0f;
 int Objects_Reload_Count = 0;
+long long Objects_Pixels = 0;
 
 static void Show_Wait_Cursor(int waiting) { Win_Set_Wait_Cursor(waiting); }
 
@@ -76,10 +77,46 @@ static void Explain_Unreadable(const char* path) {
         Log_Formatted("Load_All_Objects():%s is not a usable bitmap (%s)", path, why);
 }
 
-// Loads set `index` from `path` into its entry. 1 when the entry holds a usable strip; 0 with a
-// message when the file cannot be loaded; -1 (entry left empty) for a bitmap lower than it is
-// wide, which holds no whole frame.
-static int Load_Set_File(int index, const char* path) {
+// Pixels a set of a file width x height holds once loaded: a single frame becomes a hue cycle.
+static long long Loaded_Pixels(int width, int height) {
+    long long pixels = (long long)width * height;
+    if (height == width && Saver_Mode != PREVIEW && width <= MAX_EXPANDED_OBJECT_WIDTH) pixels *= HUE_GRADIENT_FRAMES;
+    return pixels;
+}
+
+int Object_Set_Refused(int width, int height, long long pixels_in_use, char* why, int why_size) {
+    if (width < 1 || height < 1 || width > BMP_MAX_SIDE || height > BMP_MAX_SIDE ||
+        (long long)width * height > BMP_MAX_PIXELS) {
+        snprintf(why, (size_t)why_size, "%d x %d pixels is more than a picture may have (%d a side, %d in all)", width,
+                 height, BMP_MAX_SIDE, BMP_MAX_PIXELS);
+        return 1;
+    }
+    if (height < width) {
+        snprintf(why, (size_t)why_size, "it is %d pixels wide and only %d high, so it holds no frame", width, height);
+        return 1;
+    }
+    long long pixels = Loaded_Pixels(width, height);
+    if (pixels_in_use + pixels > OBJECT_SETS_PIXEL_BUDGET) {
+        snprintf(why, (size_t)why_size,
+                 "its %lld pixels would take the object sets to %lld, more than the %lld (256 MB) they may hold "
+                 "together",
+                 pixels, pixels_in_use + pixels, OBJECT_SETS_PIXEL_BUDGET);
+        return 1;
+    }
+    return 0;
+}
+
+// Loads set `index` from `path` into its entry, once its headers show a set the loader takes
+// within what the budget leaves. 1 when the entry holds the strip; 0 with a message otherwise.
+static int Load_Set_Within_Budget(int index, const char* path) {
+    char resolved[1024];
+    Bmp_Header_Info info;
+    char why[256] = "";
+    if (Sys_Resolve_Path(path, resolved, sizeof resolved) && Bmp_Check_File(resolved, &info, why, sizeof why) &&
+        Object_Set_Refused(info.width, info.height, Objects_Pixels, why, sizeof why)) {
+        Log_Formatted("Load_All_Objects():%s is not loaded: %s", path, why);
+        return 0;
+    }
     Object_Set& set = Objects_Data[index];
     int width = 0, height = 0;
     Surface images = Load_SYSTEM_Bitmap(path, &width, &height);
@@ -88,17 +125,29 @@ static int Load_Set_File(int index, const char* path) {
         Log_Formatted("Load_All_Objects():Unable to load %s", path);
         return 0;
     }
-    if (width < 1 || height < width) {
-        Log_Formatted("Load_All_Objects():%s is %d pixels wide and only %d high, so it holds no frame; "
-                      "object sets from %d on are not loaded",
-                      path, width, height, index);
+    if (Object_Set_Refused(width, height, Objects_Pixels, why, sizeof why)) {
+        Log_Formatted("Load_All_Objects():%s is not loaded: %s", path, why);
         Release_Surface(&images);
-        return -1;
+        return 0;
     }
     set.images = images;
     set.width = width;
     set.height = height;
     set.frames = height / width;
+    return 1;
+}
+
+// A blank one-frame set in the entry of a set that could not be loaded, so that the sets after
+// it keep their numbers (the presets choose sets by number). Black is transparent: its objects
+// are never seen.
+static int Stand_In_For_Set(int index) {
+    Object_Set& set = Objects_Data[index];
+    if (!Create_SYSTEM_Surface(&set.images, 8, 8) || !Set_Transparency(set.images, 0)) {
+        Release_Surface(&set.images);
+        return 0;
+    }
+    set.width = set.height = 8;
+    set.frames = 1;
     return 1;
 }
 
@@ -118,34 +167,37 @@ int Load_All_Objects() {
     TRACE_ENTER("Load_All_Objects", traced);
     Objects_Memory_Mb = 0.0f;
     Objects_Loaded = 0;
+    Objects_Pixels = 0;
     int windowed = Screen_Mode != FULL_SCREEN;
     if (windowed) Show_Wait_Cursor(1);
     int result = 1;
     for (int i = 0; i < MAX_OBJECT_SETS; i++) {
         char path[MAX_PATH_LENGTH];
-        int usable = 0;
-        if (Object_Set_Path(i, path, sizeof path) && File_Exists(path)) {
-            if (Objects_Data[i].images) {
-                Log_Message("Load All Objects(): Objects_Data[i].images should be NULL");
-                result = 0;
-                break;
-            }
-            usable = Load_Set_File(i, path);
-            if (usable == 0) {
-                result = 0;
-                break;
-            }
-        }
-        if (usable != 1) {
-            // The numbers are contiguous: the first missing (or frameless) set ends the list.
+        if (!Object_Set_Path(i, path, sizeof path) || !File_Exists(path)) {
+            // The numbers are contiguous: the first missing set ends the list.
             if (Objects_Loaded == 0) {
                 Log_Message("Load_All_Objects(): No Special Effects files (Objects) Loaded");
                 result = 0;
             }
             break;
         }
+        if (Objects_Data[i].images) {
+            Log_Message("Load All Objects(): Objects_Data[i].images should be NULL");
+            result = 0;
+            break;
+        }
         Object_Set& set = Objects_Data[i];
-        if (set.height == set.width && Saver_Mode != PREVIEW) {
+        // One bad set never stops the others: it is left out, and a blank set keeps its number.
+        if (!Load_Set_Within_Budget(i, path)) {
+            if (!Stand_In_For_Set(i)) {
+                Log_Formatted("Load_All_Objects():Unable to make a blank set in place of object %d", i);
+                result = 0;
+                break;
+            }
+            Log_Formatted("Load_All_Objects():Object %d is left out; the other sets are loaded", i);
+        } else if (set.height == set.width && Saver_Mode != PREVIEW) {
+            // An expansion or a write-back that fails leaves the set as it is in memory (a single
+            // frame or the new cycle) and the file as it was; the next start tries again.
             if (set.width > MAX_EXPANDED_OBJECT_WIDTH) {
                 Log_Formatted("Load_All_Objects():Object %d is %d pixels wide, too wide to expand into a hue "
                               "cycle; it is used as a single frame",
@@ -154,17 +206,13 @@ int Load_All_Objects() {
                 Take_Pending_Message();
                 if (!Create_Objects_Hue_Gradient(i, set.width, set.height, HUE_GRADIENT_FRAMES, 0)) {
                     Log_Formatted("Load_All_Objects():Unable to create a hue gradient for object %d", i);
-                    result = 0;
-                    break;
-                }
-                if (!Save_Bitmap(set.images, path)) {
+                } else if (!Save_Bitmap(set.images, path)) {
                     Log_Formatted("Load_All_Objects():Unable to save new hue gradient for object %d\n%s", i, path);
-                    result = 0;
-                    break;
                 }
             }
         }
         Objects_Loaded++;
+        Objects_Pixels += (long long)set.width * set.height;
         Add_Set_Memory(i);
     }
     if (windowed) Show_Wait_Cursor(0);
@@ -224,14 +272,10 @@ int Compact_All_Objects() {
     Release_All_Objects();
     Objects_Memory_Mb = 0.0f;
     Objects_Loaded = 0;
+    Objects_Pixels = 0;
     for (int i = 0; i < MAX_OBJECT_SETS; i++) {
         char path[MAX_PATH_LENGTH];
-        int usable = 0;
-        if (Object_Set_Path(i, path, sizeof path) && File_Exists(path)) {
-            usable = Load_Set_File(i, path);
-            if (usable == 0) return 0;
-        }
-        if (usable != 1) {
+        if (!Object_Set_Path(i, path, sizeof path) || !File_Exists(path)) {
             if (Objects_Loaded == 0) {
                 Log_Message("Load_All_Objects(): No Special Effects files (Objects) Loaded");
                 return 0;
@@ -239,6 +283,18 @@ int Compact_All_Objects() {
             return 1;
         }
         Object_Set& set = Objects_Data[i];
+        // A set the loader leaves out is left as it is on disk; the budget holds here too.
+        if (!Load_Set_Within_Budget(i, path)) {
+            if (!Stand_In_For_Set(i)) {
+                Log_Formatted("Load_All_Objects():Unable to make a blank set in place of object %d", i);
+                return 0;
+            }
+            Log_Formatted("Load_All_Objects():Object %d is left out; the other sets are loaded", i);
+            Objects_Loaded++;
+            Objects_Pixels += (long long)set.width * set.height;
+            Add_Set_Memory(i);
+            continue;
+        }
         if (set.frames == HUE_GRADIENT_FRAMES) {
             if (!Create_Objects_Hue_Gradient(i, set.width, set.width, 1, 1)) {
                 Log_Formatted("Load_All_Objects():Unable to create a hue gradient for object %d", i);
@@ -250,6 +306,7 @@ int Compact_All_Objects() {
             }
         }
         Objects_Loaded++;
+        Objects_Pixels += (long long)set.width * set.height;
         Add_Set_Memory(i);
         Show_First_Frame(i, 1);
     }

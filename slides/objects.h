@@ -13,6 +13,10 @@
 // the loader accepts again. Wider single frames are used as they are.
 #define MAX_EXPANDED_OBJECT_WIDTH 512
 
+// Decoded pixels that all loaded object sets may hold together: 256 MB at 32 bits per pixel.
+// Sets beyond it are not loaded. Each picture has its own cap besides (platform/bmp_file.h).
+#define OBJECT_SETS_PIXEL_BUDGET (64LL * 1024 * 1024)
+
 struct Object_Set {
     int width;      // width of the bitmap, also the side of one square frame
     int height;     // height of the whole strip
@@ -26,6 +30,8 @@ extern Object_Set Objects_Data[MAX_OBJECT_SETS];
 extern int Objects_Loaded;
 // Megabytes of pixel data the loaded sets occupy at the display depth.
 extern float Objects_Memory_Mb;
+// Pixels the loaded sets hold together, counted against OBJECT_SETS_PIXEL_BUDGET.
+extern long long Objects_Pixels;
 // Counts the reloads made by Restore_All_Objects, so that a walk over the object queue can tell
 // that the queue it walks was freed under it.
 extern int Objects_Reload_Count;
@@ -39,6 +45,11 @@ int Restore_All_Objects();
 const Object_Set* Get_Object_Set(int index);
 // Path of set `index`'s file. 0 when it does not fit.
 int Object_Set_Path(int index, char* out, int size);
+// Whether the loader would refuse a set whose file is width x height pixels, on top of the
+// `pixels_in_use` of the sets loaded before it: a picture beyond its cap, no whole frame, or more
+// pixels than the budget leaves (a single frame counts as the hue cycle it becomes). 1 with the
+// reason in `why` when refused, 0 when it would be loaded.
+int Object_Set_Refused(int width, int height, long long pixels_in_use, char* why, int why_size);
 // The lowest set number with no file yet (the name a new set should take), or MAX_OBJECT_SETS
 // when every number is taken.
 int Next_Free_Object_Set();

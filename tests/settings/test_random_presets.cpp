@@ -188,7 +188,7 @@ TEST_F(Journey_Fixture, APresetWhosePathWouldNotFitIsSkipped) {
     const std::string usable[] = {Preset(fits), Preset("short.DAT")};
     for (int i = 0; i < 4; i++) EXPECT_EQ(chosen[i], usable[picks[i]]) << i;
     std::vector<std::string> log = Messages();
-    ASSERT_EQ(log.size(), 4u);
+    ASSERT_EQ(log.size(), 1u) << "reported at the first pick only";
     // The message is cut to the log's line length, the name last.
     EXPECT_EQ(log[0].rfind("Select_Random_Setting(): path longer than 259 characters, skipped " + too_long.substr(0, 64), 0), 0u)
         << log[0];
@@ -209,6 +209,37 @@ TEST_F(Journey_Fixture, AnUnreadablePresetIsReportedAndLeavesTheRecord) {
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[1], "Load_Random_Setting():Load_Plasma_Settings FAILED Unable to read file " + Preset("short.DAT"));
     EXPECT_EQ(Record_Bytes(), before);
+}
+
+// A file that cannot be used is reported the first time and left out of the journey for the
+// rest of the run; the generator still picks among the others as it would.
+TEST_F(Journey_Fixture, ABadPresetIsReportedOnceAndLeftOut) {
+    size_t folder = (dir.path + "\\Quillorne\\").size();
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string bytes;
+        int reports;       // lines logged in all
+        int failed_picks;  // a file that cannot be read fails the pick that finds it out
+    } cases[] = {
+        {"too short", "b-short.DAT", "too short for a record", 3, 1},
+        {"empty", "b-empty.DAT", "", 3, 1},
+        {"a path too long", "b" + std::string(MAX_PATH_LENGTH - folder, 'x') + ".DAT", std::string(10136, '\0'), 1, 0},
+    };
+    for (const Case& c : cases) {
+        Reset_Random_Presets();
+        Sys_Delete_File(dir.Data("default.dat").c_str());  // the journey writes it in a configure window
+        Write_Preset("a.DAT", "a");
+        Write_Whole_File(dir.Data(c.file), c.bytes);
+        Write_Preset("c.DAT", "c");
+        Sys_Srand(31);
+        const size_t before = Messages().size();
+        int shown = 0;
+        for (int i = 0; i < 12; i++) shown += Display_A_Random_Setting();
+        EXPECT_EQ(Messages().size() - before, (size_t)c.reports) << c.name;
+        EXPECT_EQ(shown, 12 - c.failed_picks) << c.name;
+        Sys_Delete_File(dir.Data(c.file).c_str());
+    }
 }
 
 // ---- showing it ----

@@ -150,8 +150,17 @@ TEST_F(Start_Fixture, SaverExitsAtOnceWhileAnotherRuns) {
     Temp_Windows_Dir dir;
     ASSERT_TRUE(Sys_Set_Screen_Saver_Running(1, nullptr));
     EXPECT_EQ(WinMain("q /s"), 0);
-    EXPECT_FALSE(Path_Exists(dir.Data("error_log.txt"))) << "nothing is touched";
+    EXPECT_FALSE(Path_Exists(dir.Data("error_log.txt"))) << "no log is made";
     EXPECT_EQ(Sys_Recorded_Box_Count(), 0);
+
+    // The log of the copy that runs gains a line saying why this start ended, and keeps the rest.
+    const std::string running = "\r\n\r\n10:0:0, Monday December 21, 2026\r\nQuillorne Error Log File\r\n";
+    Write_Whole_File(dir.Data("error_log.txt"), running);
+    EXPECT_EQ(WinMain("q /s"), 0);
+    EXPECT_EQ(Read_Whole_File(dir.Data("error_log.txt")),
+              running + "\r\nWinMain(): another Quillorne is running on this display - the saver does not start");
+    EXPECT_EQ(Sys_Recorded_Box_Count(), 0);
+    EXPECT_EQ(Main_Window, nullptr);
 }
 
 TEST_F(Start_Fixture, PreviewOnWindows2000ExitsSilently) {

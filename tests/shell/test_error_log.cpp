@@ -75,31 +75,44 @@ TEST_F(Log_Fixture, TracesOnlyUntilTheFirstSuccess) {
               "\r\nEntering Draw_Plasma\r\nEntering Draw_Plasma\r\nExitting Draw_Plasma");
 }
 
-TEST_F(Log_Fixture, FullLogStopsLoggingShowsTheBoxAndEndsTheRun) {
-    Main_Window = nullptr;
-    ASSERT_TRUE(Stamp_Date_And_Title_To_Saver_Error_Log_File("T"));
-    std::string line(250, 'y');
-    int written = 0;
-    while (Error_Logging && written < 1000) {
-        Log_Message(line.c_str());
-        written++;
+// A full log stops the logging and never the run: its last line says why; a configure window
+// shows the box, a saver or preview (nobody there to close one) shows none.
+TEST_F(Log_Fixture, FullLogStopsLoggingAndTheRunGoesOn) {
+    struct Case {
+        int mode;
+        int boxes;  // the notice and the message it stopped
+    } cases[] = {{CONFIGURE, 2}, {CHANGE_PASSWORD, 2}, {SAVER, 0}, {PREVIEW, 0}};
+    const std::string notice = "Save_Error_Log_To_File() Max Error log file size EXCEEDED";
+    for (const Case& c : cases) {
+        Saver_Mode = c.mode;
+        Main_Window = nullptr;
+        Error_Logging = 1;
+        Sys_Record_Message_Boxes(1);
+        ASSERT_TRUE(Stamp_Date_And_Title_To_Saver_Error_Log_File("T"));
+        std::string line(250, 'y');
+        int written = 0;
+        while (Error_Logging && written < 1000) {
+            Log_Message(line.c_str());
+            written++;
+        }
+        EXPECT_EQ(Error_Logging, 0) << c.mode;
+        ASSERT_EQ(Sys_Recorded_Box_Count(), c.boxes) << c.mode;
+        if (c.boxes) {
+            EXPECT_EQ(Sys_Recorded_Box_Text(0), notice);
+            EXPECT_EQ(Sys_Recorded_Box_Text(1), line);
+        }
+        std::string log = Read_Whole_File(log_path);
+        EXPECT_GT(log.size(), 32000u) << c.mode;
+        EXPECT_LT(log.size(), 32000u + 260u + notice.size() + 2) << c.mode;
+        EXPECT_EQ(log.substr(log.size() - notice.size() - 2), "\r\n" + notice) << c.mode;
+        Win_Message m;
+        EXPECT_FALSE(Win_Peek_Message(&m)) << c.mode << ": nothing ends the run";
+        // Later messages are boxes where somebody is there to see them, and never go to the log.
+        Log_Message("Windows 98");
+        EXPECT_EQ(Sys_Recorded_Box_Count(), c.boxes ? c.boxes + 1 : 0) << c.mode;
+        EXPECT_EQ(Read_Whole_File(log_path), log) << c.mode;
+        Close_Error_Log();
     }
-    EXPECT_EQ(Error_Logging, 0);
-    // The log's own failure comes first, then the message that could not be logged.
-    EXPECT_EQ(Sys_Recorded_Box_Count(), 2);
-    EXPECT_STREQ(Sys_Recorded_Box_Text(0), "Save_Error_Log_To_File() Max Error log file size EXCEEDED");
-    EXPECT_EQ(Sys_Recorded_Box_Text(1), line);
-    EXPECT_STREQ(Sys_Last_Box_Caption(), "Error");
-    Close_Error_Log();
-    long size = (long)Read_Whole_File(log_path).size();
-    EXPECT_GT(size, 32000);
-    EXPECT_LT(size, 32000 + 260);
-    Win_Message m;
-    ASSERT_TRUE(Win_Peek_Message(&m));
-    EXPECT_EQ(m.message, WM_DESTROY);
-    // Later messages are boxes.
-    Log_Message("Windows 98");
-    EXPECT_STREQ(Sys_Last_Box_Text(), "Windows 98");
 }
 
 TEST_F(Log_Fixture, LogThatCannotBeCreatedFallsBackToBoxes) {

@@ -99,7 +99,6 @@ TEST(Saver_Running_Flag, SetAndClearedThroughTheSharedFlag) {
     Sys_Set_Screen_Saver_Running(0, &previous);
     EXPECT_EQ(previous, 0);
     unsetenv("QUILLORNE_RUNTIME_DIR");
-    std::string lock = std::string(folder) + "/quillorne-" + std::to_string((unsigned)getuid()) + "-saver-running.lock";
-    unlink(lock.c_str());
-    rmdir(folder);
+    std::string command = std::string("rm -rf '") + folder + "'";
+    EXPECT_EQ(0, system(command.c_str()));
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <vector>
+
 #include "settings/preset_files.h"
 #include "shell/frame_driver.h"
 #include "slides_fixture.h"
@@ -84,6 +87,78 @@ TEST_F(Frame_Converter, AWriteThatFailsKeepsTheSources) {
     EXPECT_TRUE(Said("Frame_Convert(): Save_Bitmap FAILED")) << Messages();
     EXPECT_TRUE(Path_Exists(frames + "/a.bmp"));
     EXPECT_FALSE(Path_Exists(Set_File(1)));
+}
+
+// An 8-bit run-length BMP that claims width x height pixels in a few dozen bytes.
+std::string Run_Length_Bmp(int width, int height) {
+    std::string file(54 + 8 + 2, '\0');
+    auto put = [&](int at, uint32_t v, int n) {
+        for (int i = 0; i < n; i++) file[at + i] = (char)(v >> (8 * i));
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put(2, (uint32_t)file.size(), 4);
+    put(10, 54 + 8, 4);
+    put(14, 40, 4);
+    put(18, (uint32_t)width, 4);
+    put(22, (uint32_t)height, 4);
+    put(26, 1, 2);
+    put(28, 8, 2);
+    put(30, 1, 4);  // run-length, 8 bits
+    put(46, 2, 4);  // two palette entries
+    file[54 + 8 + 1] = 1;  // end of bitmap
+    return file;
+}
+
+// Frames that would make a set the loader refuses, or a strip with a frame missing: nothing is
+// saved, the frames stay, and the sets on disk are as they were.
+TEST_F(Frame_Converter, NoStripIsSavedThatTheLoaderWouldRefuseOrThatLacksAFrame) {
+    struct Frame {
+        const char* name;
+        std::string bytes;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Frame> frames;
+        const char* said;
+        int restarted;
+    } cases[] = {
+        {"16384 x 1: a strip of 16384 x 16384",
+         {{"wide.bmp", Bmp_Bytes(16384, 1, Solid_Red)}},
+         "Frame_Convert(): 1 frames of 16384 pixels make a strip that is no object set: 16384 x 16384 pixels is more "
+         "than a picture may have",
+         0},
+        {"8192 x 8192 in 64 bytes: beyond the budget beside set 0",
+         {{"huge.bmp", Run_Length_Bmp(8192, 8192)}},
+         "make a strip that is no object set: its 67108864 pixels would take the object sets to",
+         0},
+        {"a second frame lower than the first",
+         {{"a.bmp", Bmp_Bytes(64, 64, Solid_Red)}, {"b.bmp", Bmp_Bytes(64, 8, Solid_Red)}},
+         "Frame_Convert(): Fast Blit frame 1 FAILED",
+         1},
+        {"a second frame that is no picture",
+         {{"a.bmp", Bmp_Bytes(64, 64, Solid_Red)}, {"b.bmp", "not a picture"}},
+         "Frame_Convert(): Could not load",
+         1},
+    };
+    for (const Case& c : cases) {
+        for (const Frame& f : c.frames) Write_Whole_File(frames + "/" + f.name, f.bytes);
+        std::string set0 = Read_Whole_File(Set_File(0));
+        Script_Set("file:1.bmp");
+        Sys_Record_Message_Boxes(1);
+        Mark();
+        EXPECT_EQ(0, Frame_Convert()) << c.name;
+        EXPECT_TRUE(Said(c.said)) << c.name << ": " << Messages();
+        EXPECT_FALSE(Path_Exists(Set_File(1))) << c.name;
+        EXPECT_FALSE(Said("Save_Bitmap")) << c.name << ": " << Messages();
+        for (const Frame& f : c.frames) EXPECT_TRUE(Path_Exists(frames + "/" + f.name)) << c.name << " " << f.name;
+        EXPECT_EQ(set0, Read_Whole_File(Set_File(0))) << c.name;
+        if (c.restarted) {
+            EXPECT_EQ(1, Objects_Loaded) << c.name << ": the restart still ran";
+        }
+        EXPECT_NE(nullptr, Hidden_Surface) << c.name;
+        for (const Frame& f : c.frames) remove((frames + "/" + f.name).c_str());
+    }
 }
 
 TEST_F(Frame_Converter, CancellingWritesNothingAndSucceeds) {

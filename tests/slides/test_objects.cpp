@@ -104,17 +104,21 @@ TEST_F(Object_Sets, ThreeFramesWithLeftoverRowsAreNeverRewritten) {
     EXPECT_EQ(before, Read_Whole_File(Set_File(0)));
 }
 
+// A set whose hue cycle cannot be written back is used as it is in memory; the file stays and
+// the start goes on.
 TEST_F(Object_Sets, SideNotAMultipleOf8CannotBeSavedAndTheFileStays) {
     for (int side : {60, 1}) {
         Write_Set(0, side, side);
         std::string before = Read_Whole_File(Set_File(0));
         Mark();
-        EXPECT_EQ(0, Load_All_Objects()) << side;
+        EXPECT_EQ(1, Load_All_Objects()) << side;
         char want[128];
         snprintf(want, sizeof want, "Save_Bitmap():Width (%d) and Height (%d) Must be a multiple of 8", side, side * 32);
         EXPECT_TRUE(Said(want)) << Messages();
         EXPECT_TRUE(Said("Load_All_Objects():Unable to save new hue gradient for object 0\n")) << Messages();
         EXPECT_EQ(before, Read_Whole_File(Set_File(0)));
+        EXPECT_EQ(1, Objects_Loaded);
+        EXPECT_EQ(32, Objects_Data[0].frames) << "the cycle is used for this run";
         Release_All_Objects();
     }
 }
@@ -123,7 +127,7 @@ TEST_F(Object_Sets, AWriteThatFailsMidwayLeavesTheFileAsItWas) {
     Write_Set(0, 64, 64);
     std::string single = Read_Whole_File(Set_File(0));
     Sys_Fail_Next_File_Writes(2);  // the headers go, the pixels do not
-    EXPECT_EQ(0, Load_All_Objects());
+    EXPECT_EQ(1, Load_All_Objects()) << Messages();
     EXPECT_TRUE(Said("Load_All_Objects():Unable to save new hue gradient for object 0\n")) << Messages();
     EXPECT_EQ(single, Read_Whole_File(Set_File(0)));
     EXPECT_FALSE(Path_Exists(Set_File(0) + ".tmp"));
@@ -138,8 +142,31 @@ TEST_F(Object_Sets, AWriteThatFailsMidwayLeavesTheFileAsItWas) {
     EXPECT_EQ(expanded, Read_Whole_File(Set_File(0)));
 }
 
-// Files of the user's own that are no usable set.
-TEST_F(Object_Sets, BadFilesAreReportedAndLeftAlone) {
+// An 8-bit run-length BMP that claims width x height pixels in a few hundred bytes.
+std::string Run_Length_Bmp(int width, int height) {
+    std::string file(54 + 4 * 2 + 2, '\0');
+    auto put = [&](int at, uint32_t v, int n) {
+        for (int i = 0; i < n; i++) file[at + i] = (char)(v >> (8 * i));
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put(2, (uint32_t)file.size(), 4);
+    put(10, 54 + 8, 4);
+    put(14, 40, 4);
+    put(18, (uint32_t)width, 4);
+    put(22, (uint32_t)height, 4);
+    put(26, 1, 2);
+    put(28, 8, 2);
+    put(30, 1, 4);  // run-length, 8 bits
+    put(46, 2, 4);  // two palette entries
+    file[54 + 4 + 2] = (char)255;  // entry 1 is red
+    file[54 + 8 + 1] = 1;          // end of bitmap: every pixel is entry 0
+    return file;
+}
+
+// Files of the user's own that are no usable set: each is left out with a message and a blank
+// set in its place, the file stays as it is, and the sets after it load with their numbers.
+TEST_F(Object_Sets, BadFilesAreLeftOutAndTheOthersLoad) {
     std::string huge_header = Bmp_Bytes(8, 8, Solid_Red);
     for (int i = 0; i < 4; i++) huge_header[18 + i] = huge_header[22 + i] = (char)(20000 >> (8 * i));
     struct Case {
@@ -151,34 +178,99 @@ TEST_F(Object_Sets, BadFilesAreReportedAndLeftAlone) {
         {"truncated", Bmp_Bytes(64, 64, Solid_Red).substr(0, 3000), "Load_All_Objects():Unable to load "},
         {"20000 x 20000", huge_header, "Load_All_Objects():Unable to load "},
         {"empty", "", "Load_All_Objects():Unable to load "},
+        {"lower than wide", Bmp_Bytes(64, 32, Solid_Red), "is not loaded: it is 64 pixels wide and only 32 high, so it holds no frame"},
+        {"16384 x 16384 in 70 bytes", Run_Length_Bmp(16384, 16384), "1.bmp is not a usable bitmap (too large)"},
+        {"8192 x 8192 beyond the budget", Run_Length_Bmp(8192, 8192), "1.bmp is not loaded: its 67108864 pixels would take the object sets to 67108992"},
     };
     for (const Case& c : cases) {
         Write_Set(0, 8, 16);
         Write_Whole_File(Set_File(1), c.bytes);
+        Write_Set(2, 16, 48);
+        Sys_Record_Message_Boxes(1);  // only the first boxes' texts are kept
         Mark();
-        EXPECT_EQ(0, Load_All_Objects()) << c.name;
+        ASSERT_EQ(1, Load_All_Objects()) << c.name << ": " << Messages();
         EXPECT_TRUE(Said(c.said)) << c.name << ": " << Messages();
-        EXPECT_TRUE(Said("is not a usable bitmap")) << c.name << ": " << Messages();
+        EXPECT_TRUE(Said("Load_All_Objects():Object 1 is left out; the other sets are loaded")) << c.name << ": " << Messages();
         EXPECT_EQ(c.bytes, Read_Whole_File(Set_File(1))) << c.name;
+        EXPECT_EQ(3, Objects_Loaded) << c.name;
+        EXPECT_EQ(1, Objects_Data[1].frames) << c.name << ": the blank stand-in";
+        EXPECT_EQ(0u, Get_Raw(Objects_Data[1].images, 3, 3)) << c.name << ": black, which is transparent";
+        EXPECT_EQ(16, Objects_Data[2].width) << c.name << ": set 2 keeps its number";
+        EXPECT_EQ(3, Objects_Data[2].frames) << c.name;
         Release_All_Objects();
     }
 }
 
-TEST_F(Object_Sets, ASetLowerThanItIsWideEndsTheListWithAMessage) {
-    Write_Set(0, 8, 16);
-    Write_Set(1, 64, 32);
-    Write_Set(2, 8, 16);
-    ASSERT_EQ(1, Load_All_Objects()) << Messages();
-    EXPECT_EQ(1, Objects_Loaded);
-    EXPECT_TRUE(Said("is 64 pixels wide and only 32 high, so it holds no frame")) << Messages();
-    EXPECT_EQ(nullptr, Objects_Data[1].images);
-
-    // As the first set there is nothing to show at all.
-    Release_All_Objects();
+TEST_F(Object_Sets, AFirstSetThatIsNoSetStillLetsTheStartGoOn) {
     Write_Set(0, 64, 32);
-    Mark();
-    EXPECT_EQ(0, Load_All_Objects());
-    EXPECT_TRUE(Said("Load_All_Objects(): No Special Effects files (Objects) Loaded")) << Messages();
+    Write_Set(1, 8, 16);
+    ASSERT_EQ(1, Load_All_Objects()) << Messages();
+    EXPECT_TRUE(Said("is 64 pixels wide and only 32 high, so it holds no frame")) << Messages();
+    EXPECT_EQ(2, Objects_Loaded);
+    EXPECT_EQ(2, Objects_Data[1].frames);
+}
+
+TEST_F(Object_Sets, CompactionLeavesOutWhatTheLoaderLeavesOut) {
+    Write_Set(0, 64, 2048);
+    Write_Whole_File(Set_File(1), "not a picture");
+    Write_Set(2, 64, 2048);
+    ASSERT_EQ(1, Compact_All_Objects()) << Messages();
+    EXPECT_TRUE(Said("Load_All_Objects():Object 1 is left out; the other sets are loaded")) << Messages();
+    EXPECT_EQ("not a picture", Read_Whole_File(Set_File(1)));
+    for (int n : {0, 2}) {
+        int w = 0, h = 0;
+        File_Size(Set_File(n), &w, &h);
+        EXPECT_EQ(64, h) << n << " is compacted";
+    }
+}
+
+// What the loader takes, by the file's size and the pixels of the sets loaded before it.
+TEST_F(Object_Sets, RefusalBySizeAndBudget) {
+    const long long budget = OBJECT_SETS_PIXEL_BUDGET;
+    struct Case {
+        int width, height;
+        long long in_use;
+        int mode;
+        int refused;
+    } cases[] = {
+        {64, 2048, 0, CONFIGURE, 0},
+        {64, 64, budget - 64 * 64 * 32, CONFIGURE, 0},      // a single frame counts as its hue cycle
+        {64, 64, budget - 64 * 64 * 32 + 1, CONFIGURE, 1},
+        {64, 64, budget - 64 * 64, PREVIEW, 0},             // a preview does not expand it
+        {1024, 1024, budget - 1024 * 1024, CONFIGURE, 0},   // too wide to expand: used as it is
+        {8192, 8192, 0, CONFIGURE, 0},                      // a picture's whole cap, alone
+        {8192, 8192, 1, CONFIGURE, 1},
+        {16384, 16384, 0, CONFIGURE, 1},                    // beyond a picture's cap
+        {8, 16385, 0, CONFIGURE, 1},
+        {16384, 1, 0, CONFIGURE, 1},                        // no whole frame
+        {64, 32, 0, CONFIGURE, 1},
+        {0, 8, 0, CONFIGURE, 1},
+    };
+    for (const Case& c : cases) {
+        Saver_Mode = c.mode;
+        char why[256] = "";
+        EXPECT_EQ(c.refused, Object_Set_Refused(c.width, c.height, c.in_use, why, sizeof why))
+            << c.width << " x " << c.height << " on " << c.in_use;
+        EXPECT_EQ(c.refused, why[0] != 0) << "a refusal says why";
+    }
+}
+
+// The budget holds over the whole list: the sets before the one that would pass it load, the
+// ones that fit after it too, and the loaded figure stays within it.
+TEST_F(Object_Sets, TheBudgetLeavesOutOnlyTheSetsBeyondIt) {
+    Open(320, 240, 8);  // one byte a pixel keeps the sets that do load small
+    Write_Set(0, 8, 16);
+    Write_Whole_File(Set_File(1), Run_Length_Bmp(4096, 8192));  // half the budget
+    Write_Whole_File(Set_File(2), Run_Length_Bmp(4096, 8192));  // beyond what is left
+    Write_Set(3, 8, 8);                                         // a hue cycle still fits
+    ASSERT_EQ(1, Load_All_Objects()) << Messages();
+    EXPECT_EQ(4, Objects_Loaded);
+    EXPECT_EQ(4096, Objects_Data[1].width);
+    EXPECT_EQ(8, Objects_Data[2].width) << "the stand-in";
+    EXPECT_TRUE(Said("2.bmp is not loaded: its 33554432 pixels would take the object sets to 67108992")) << Messages();
+    EXPECT_EQ(32, Objects_Data[3].frames);
+    EXPECT_EQ(8 * 16 + 4096LL * 8192 + 8 * 8 + 8 * 256, Objects_Pixels);
+    EXPECT_LE(Objects_Pixels, OBJECT_SETS_PIXEL_BUDGET);
 }
 
 TEST_F(Object_Sets, ALoadedTableIsNotLoadedOver) {
