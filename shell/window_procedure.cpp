@@ -96,6 +96,10 @@ static void Ensure_Menu_Loaded() {
 // ---- the destroy handler and the sizes ----
 
 static int64_t On_Destroy() {
+    // One close can bring more than one exit request (the window manager's close button sends
+    // a close for the window and a quit for the program): the first one has saved and shut
+    // down, and a second save would store the record as the shutdown left it (scope_on 0).
+    if (Quit_Confirmed) return 0;
     if (Saver_Mode == SAVER && !Verify_Saver_Password()) return 0;
     if (Saver_Mode != PREVIEW) Set_Saver_Running(0);
     Join_Path(Preset_Path, sizeof Preset_Path, Windows_Folder, "Quillorne/default.dat");

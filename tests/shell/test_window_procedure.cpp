@@ -359,3 +359,42 @@ TEST_F(Procedure_Fixture, LossOfFocusInFullScreenReturnsToTheWindow) {
     EXPECT_EQ(Screen_Mode, WINDOWED);
     EXPECT_TRUE(Pending().empty());
 }
+
+TEST_F(Procedure_Fixture, EveryWayOutSavesTheOverlay) {
+    // Esc brings one exit request; the window manager's close button brings two (a close for
+    // the window, a quit for the program), and the second comes after the shutdown.
+    struct Case {
+        const char* road;
+        int requests;
+    } cases[] = {{"Esc", 1}, {"close button", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        Win_Window window = Main_Window;
+        Reset_Shell_Globals();
+        Main_Window = window;
+        snprintf(Windows_Folder, sizeof Windows_Folder, "%s\\", dir.path.c_str());
+        System_Width = Screen_Width = 1024;
+        System_Height = Screen_Height = 768;
+        System_Bpp = Screen_Bpp = 32;
+        Write_Object_Set(dir);
+        ASSERT_TRUE(::Setup());
+        Command(40061);  // View > Overlay > Diamond
+        ASSERT_EQ(Plasma_Settings.scope_on, 1);
+        for (int i = 0; i < c.requests; i++) Win_Post_Message(Main_Window, WM_CLOSE, 0, 0);
+        Win_Message m;
+        int quit = 0;
+        while (!quit && Win_Peek_Message(&m)) {
+            if (m.message == WM_QUIT) quit = 1;
+            else Win_Dispatch_Message(&m);
+        }
+        ASSERT_EQ(quit, 1);
+        std::string saved = Read_Whole_File(dir.Data("default.dat"));
+        ASSERT_EQ(saved.size(), 10136u);
+        int32_t scope_on = 0, scope_shape = 0;
+        memcpy(&scope_on, &saved[68], 4);
+        memcpy(&scope_shape, &saved[72], 4);
+        EXPECT_EQ(scope_on, 1);
+        EXPECT_EQ(scope_shape, 2);
+        Win_Flush_Messages();
+    }
+}
