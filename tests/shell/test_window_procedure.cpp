@@ -16,11 +16,13 @@
 #include "resources/accelerators.h"
 #include "settings/plasma_settings.h"
 #include "settings/preset_files.h"
+#include "settings/random_presets.h"
 #include "shell/error_log.h"
 #include "shell/frame_clock.h"
 #include "shell/frame_driver.h"
 #include "shell/globals.h"
 #include "shell/window_procedure.h"
+#include "tests/support/font_picture.h"
 #include "tests/support/temp_windows_dir.h"
 
 namespace {
@@ -89,22 +91,78 @@ struct Procedure_Fixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(Procedure_Fixture, SaveWithoutAPresetDoesNothing) {
+TEST_F(Procedure_Fixture, SaveWithoutAPresetAsksForAName) {
+    Script_Set("cancel");
     Command(40002);
     EXPECT_FALSE(Path_Exists(dir.Data("default.dat")));
     EXPECT_EQ(Sys_Recorded_Box_Count(), 0);
     EXPECT_STREQ(Preset_Path, "");
+    Script_Set("file:first");
+    Command(40002);
+    EXPECT_EQ(Read_Whole_File(dir.Data("first.dat")).size(), 10136u);
+    EXPECT_STREQ(Win_Get_Window_Text(Main_Window), " Quillorne:   first");
 }
 
 TEST_F(Procedure_Fixture, FailedSaveOpensSaveAsAndTheCaptionFollows) {
     std::string unwritable = dir.path + "\\missing folder\\old.dat";
     snprintf(Preset_Path, sizeof Preset_Path, "%s", unwritable.c_str());
+    Update_Window_Title(Preset_Path);
     Script_Set("file:rescued");
     Command(40002);
     EXPECT_EQ(Read_Whole_File(dir.Data("rescued.dat")).size(), 10136u) << "Save As took over";
     EXPECT_NE(strstr(Preset_Path, "rescued.dat"), nullptr) << Preset_Path;
     EXPECT_STREQ(Win_Get_Window_Text(Main_Window), " Quillorne:   rescued");
-    EXPECT_GE(Sys_Recorded_Box_Count(), 1);
+    EXPECT_EQ(std::string(Sys_Recorded_Box_Text(0)), "Save_Plasma_Settings_To_File():\n\n Error saving " + unwritable);
+}
+
+TEST_F(Procedure_Fixture, SaveWritesOnlyThePresetTheCaptionNames) {
+    // The user's preset and one that K brings (the second by name, which K shows first).
+    auto write_preset = [&](const char* file, const char* title, int contrast) {
+        Set_Default_Plasma_Settings();
+        snprintf(Plasma_Settings.title, sizeof Plasma_Settings.title, "%s", title);
+        Plasma_Settings.contrast = contrast;
+        ASSERT_TRUE(Save_Plasma_Settings_To_File((dir.path + "\\Quillorne\\" + file).c_str()));
+    };
+    // Each refresh ends with the title, and only then is the caption set.
+    Install_Font_Picture(dir);
+    ASSERT_EQ(Setup_Direct_Draw(640, 480, 32), 1);
+    write_preset("mytest.dat", "mytest", 17);
+    write_preset("other.DAT", "Diamond Mine", 5);
+    const std::string mine = Read_Whole_File(dir.Data("mytest.dat"));
+    Reset_Random_Presets();
+    Script_Set("file:mytest.dat");
+    Command(40001);
+    ASSERT_STREQ(Win_Get_Window_Text(Main_Window), " Quillorne:   mytest");
+
+    // A change to the opened preset is saved into it, with no dialog.
+    Command(40038);  // Kaleidoscope > Stretch
+    Script_Set("");
+    Command(40002);
+    std::string saved = Read_Whole_File(dir.Data("mytest.dat"));
+    ASSERT_EQ(saved.size(), 10136u);
+    EXPECT_NE(saved, mine) << "Save wrote the change into the preset the caption names";
+    const std::string changed = saved;
+
+    struct Case {
+        const char* step;
+        const char* caption;
+        const char* save_as;
+    } cases[] = {{"K", " Quillorne:   Diamond Mine", "from_k"}, {"Plasma > Default", " Quillorne:   default", "from_default"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        if (c.step[0] == 'K') Key('K');
+        else Command(40027);
+        ASSERT_STREQ(Win_Get_Window_Text(Main_Window), c.caption);
+        Script_Set("cancel");
+        Command(40002);
+        EXPECT_EQ(Read_Whole_File(dir.Data("mytest.dat")), changed) << "Save asked for a name instead";
+        Script_Set((std::string("file:") + c.save_as).c_str());
+        Command(40002);
+        EXPECT_EQ(Read_Whole_File(dir.Data(std::string(c.save_as) + ".dat")).size(), 10136u);
+        EXPECT_EQ(Read_Whole_File(dir.Data("mytest.dat")), changed);
+        EXPECT_EQ(std::string(Win_Get_Window_Text(Main_Window)), std::string(" Quillorne:   ") + c.save_as);
+    }
+    EXPECT_EQ(Sys_Recorded_Box_Count(), 0);
 }
 
 TEST_F(Procedure_Fixture, SaveAsAsksBeforeReplacingAndNoKeepsTheFile) {
