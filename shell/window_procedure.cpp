@@ -635,6 +635,8 @@ int Update_Window_Title(const char* name) {
         Plasma_Settings.title[base_length] = 0;
     }
     snprintf(caption + length, sizeof caption - (size_t)length, "%.*s", (int)base_length, base);
+    // A program without a window (the frame tool) applies presets too; it has no caption.
+    if (!Main_Window) return 1;
     if (!Win_Set_Window_Text(Main_Window, caption)) {
         Log_Formatted("Update Window Title(): SetWindowText %s FAILED", caption);
         Win_Set_Window_Text(Main_Window, "Quillorne");

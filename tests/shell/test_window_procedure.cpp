@@ -269,6 +269,15 @@ TEST_F(Procedure_Fixture, Captions) {
     }
 }
 
+TEST_F(Procedure_Fixture, WithoutAWindowThereIsNoCaptionToSet) {
+    Win_Window window = Main_Window;
+    Main_Window = nullptr;
+    EXPECT_EQ(Update_Window_Title("C:\\WINDOWS\\Quillorne\\blue.dat"), 1);
+    Main_Window = window;
+    EXPECT_STREQ(Plasma_Settings.title, "blue");
+    EXPECT_EQ(Sys_Recorded_Box_Count(), 0);
+}
+
 TEST_F(Procedure_Fixture, MenuChecksFollowTheSettings) {
     struct Case {
         int bpp, kaleidoscope, slides, symmetry, scope_on, scope_shape, blend;
