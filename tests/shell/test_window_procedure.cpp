@@ -349,21 +349,51 @@ TEST_F(Procedure_Fixture, ToggleCommandsFlipTheirSettingAndTick) {
 
 TEST_F(Procedure_Fixture, HelpOfAMissingDocumentIsReported) {
     Command(40035);
+    std::string place = dir.path + "/Quillorne/Data/Help.html";
+    EXPECT_EQ(std::string(Sys_Recorded_Box_Text(0)), "The manual was not found.\n\nIt should be at " + place);
     EXPECT_STREQ(Sys_Last_Box_Text(), "MENU_HELP_INFORMATION: Win Help() FAILED");
 }
 
+// The opener as a script: it records the document it was given, then runs the given tail.
+struct Help_Opener {
+    std::string record, script;
+    Help_Opener(const Temp_Windows_Dir& dir, const std::string& tail)
+        : record(dir.path + "/opened.txt"), script(dir.path + "/opener.sh") {
+        Sys_Create_Directory((dir.path + "/Quillorne/Data").c_str());
+        Write_Whole_File(dir.Data("Data/Help.html"), "manual");
+        Write_Whole_File(script, "#!/bin/sh\nprintf '%s' \"$1\" > '" + record + "'\n" + tail);
+        chmod(script.c_str(), 0755);
+        setenv("QUILLORNE_OPENER", script.c_str(), 1);
+    }
+    ~Help_Opener() { unsetenv("QUILLORNE_OPENER"); }
+};
+
 TEST_F(Procedure_Fixture, HelpOpensTheDocumentWithTheOpener) {
-    Sys_Create_Directory((dir.path + "/Quillorne/Data").c_str());
-    Write_Whole_File(dir.Data("Data/Help.html"), "manual");
-    std::string record = dir.path + "/opened.txt";
-    std::string opener = dir.path + "/opener.sh";
-    Write_Whole_File(opener, "#!/bin/sh\nprintf '%s' \"$1\" > '" + record + "'\n");
-    ASSERT_EQ(chmod(opener.c_str(), 0755), 0);
-    setenv("QUILLORNE_OPENER", opener.c_str(), 1);
-    Command(40035);
-    unsetenv("QUILLORNE_OPENER");
-    EXPECT_EQ(Sys_Recorded_Box_Count(), 0);
-    EXPECT_EQ(Read_Whole_File(record), dir.path + "/Quillorne/Data/Help.html");
+    // An opener that hands the document over and ends, and one that shows it itself and stays
+    // (the desktop's opener without a desktop session).
+    std::string closed = dir.path + "/viewer closed";
+    for (std::string tail : {std::string("exit 0\n"), "exec >/dev/null 2>&1; sleep 20; touch '" + closed + "'\n"}) {
+        SCOPED_TRACE(tail);
+        Sys_Record_Message_Boxes(1);
+        Help_Opener opener(dir, tail);
+        Command(40035);
+        EXPECT_EQ(Sys_Recorded_Box_Count(), 0) << Sys_Last_Box_Text();
+        EXPECT_EQ(Read_Whole_File(opener.record), dir.path + "/Quillorne/Data/Help.html");
+        EXPECT_FALSE(Path_Exists(closed)) << "the window goes on while the viewer is open";
+    }
+}
+
+TEST_F(Procedure_Fixture, HelpThatNoProgramOpensSaysWhereTheManualIs) {
+    for (const char* tail : {(const char*)"exit 3\n", (const char*)nullptr}) {
+        SCOPED_TRACE(tail ? tail : "no opener");
+        Sys_Record_Message_Boxes(1);
+        Help_Opener opener(dir, tail ? tail : "");
+        if (!tail) setenv("QUILLORNE_OPENER", (dir.path + "/no such opener").c_str(), 1);
+        Command(40035);
+        std::string place = dir.path + "/Quillorne/Data/Help.html";
+        EXPECT_EQ(std::string(Sys_Recorded_Box_Text(0)), "No program on this system could open the manual.\n\nIt is at " + place);
+        EXPECT_STREQ(Sys_Last_Box_Text(), "MENU_HELP_INFORMATION: Win Help() FAILED");
+    }
 }
 
 TEST_F(Procedure_Fixture, CtrlMTogglesMaximiseThroughTheAccelerator) {
