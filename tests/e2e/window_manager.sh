@@ -32,7 +32,9 @@ int_at() { od -A n -t d4 -j "$1" -N 4 "$data/default.dat" | tr -d ' '; }
 "$E2E_BUILD/quillorne" /c 2>"$E2E_OUT/configure.stderr" &
 pid=$!
 E2E_PIDS+=("$pid")
-e2e_wait 120 "the first frame" e2e_log_has "Entering Run_Quillorne"
+# The first frame is presented once its renderer exists; making the renderer may make the
+# window again, under a new id, so the window is looked up only after that frame.
+e2e_wait 120 "the first frame" e2e_log_has "Exitting Run_Quillorne"
 # Mapped, framed and placed by the manager: it lists the window with its caption.
 e2e_wait 30 "the managed configure window" e2e_wm_has_window "Quillorne:"
 window="$(e2e_wm_window "Quillorne:")"
@@ -69,9 +71,11 @@ echo "Ctrl+M covered the screen; the close button kept the overlay"
 # ---- View > Full Screen (sent as the menu command) and Space ----
 # Overlay > Off first, so the picture reaches the screen's corners.
 export QUILLORNE_SCRIPT="command:40064;command:40026"
+rm -f "$data/error_log.txt"
 "$E2E_BUILD/quillorne" /c 2>"$E2E_OUT/full-screen.stderr" &
 pid=$!
 E2E_PIDS+=("$pid")
+e2e_wait 60 "the first frame" e2e_log_has "Exitting Run_Quillorne"
 e2e_wait 30 "the managed configure window" e2e_wm_has_window "Quillorne:"
 window="$(e2e_wm_window "Quillorne:")"
 e2e_wait 30 "Full Screen to cover the screen from 0,0" e2e_window_at "$window" 0 0 1024 768
