@@ -77,6 +77,13 @@ int Update_Mouse() {
     return 1;
 }
 
+// The saver's run starts in the middle of the screen, so that a motion in any direction moves
+// the position: from a corner, every motion toward that corner would be clamped away.
+void Centre_Mouse() {
+    Mouse_X = Screen_Width / 2;
+    Mouse_Y = Screen_Height / 2;
+}
+
 void Release_Mouse() {
     if (!Mouse_Device) return;
     DInput_Unacquire(Mouse_Device);

@@ -13,6 +13,8 @@ int Setup_Direct_Input();
 int Setup_Mouse();
 int Read_Mouse();
 int Update_Mouse();
+// Puts the position in the middle of the screen (the start of every saver run).
+void Centre_Mouse();
 void Release_Mouse();
 void Shutdown_Direct_Input();
 

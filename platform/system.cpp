@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/file.h>
@@ -145,6 +147,66 @@ static int Start_Program(const char* program, const char* argument) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// How long the opener's answer is awaited. With a desktop session it hands the document over
+// and ends at once; without one it shows the document itself, in a viewer that runs until the
+// user closes it: an opener still running after this is showing the document.
+static const int OPENER_PATIENCE_MS = 2000;
+
+// Runs the opener below a child that ends at once (so it is never left as our zombie); a
+// watcher between them reports through a pipe how it ended. 1 when it opened the document.
+static int Run_Opener(char* const* args) {
+    int report[2];
+    if (pipe(report) != 0) return 0;
+    fcntl(report[0], F_SETFD, FD_CLOEXEC);
+    fcntl(report[1], F_SETFD, FD_CLOEXEC);
+    pid_t middle = fork();
+    if (middle < 0) {
+        close(report[0]);
+        close(report[1]);
+        return 0;
+    }
+    if (middle == 0) {
+        close(report[0]);
+        pid_t watcher = fork();
+        if (watcher != 0) _exit(watcher < 0 ? 1 : 0);
+        signal(SIGPIPE, SIG_IGN);  // nobody may be listening any more
+        unsigned char opened = 0;
+        pid_t pid;
+        if (posix_spawnp(&pid, args[0], nullptr, nullptr, args, environ) == 0) {
+            // The opener has its own copies; the watcher, which may outlive us, holds none of
+            // the program's output.
+            close(0);
+            close(1);
+            close(2);
+            int status = 0;
+            if (waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) opened = 1;
+        }
+        ssize_t ignored = write(report[1], &opened, 1);
+        (void)ignored;
+        _exit(0);
+    }
+    close(report[1]);
+    int status = 0;
+    if (waitpid(middle, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        close(report[0]);
+        return 0;
+    }
+    struct pollfd answer = {report[0], POLLIN, 0};
+    int ready;
+    do {
+        ready = poll(&answer, 1, OPENER_PATIENCE_MS);
+    } while (ready < 0 && errno == EINTR);
+    int opened = 0;
+    if (ready == 0) {
+        opened = 1;
+    } else if (ready > 0) {
+        unsigned char result = 0;
+        opened = read(report[0], &result, 1) == 1 && result == 1;
+    }
+    close(report[0]);
+    return opened;
+}
+
 int Sys_Open_With_Opener(const char* target, const char* argument) {
     if (!target || !target[0]) return 0;
     const char* opener = getenv("QUILLORNE_OPENER");
@@ -160,16 +222,7 @@ int Sys_Open_With_Opener(const char* target, const char* argument) {
     if (Sys_Resolve_Read_Path(target, resolved, sizeof resolved)) target = resolved;
     std::string program(opener), first(target), second(argument ? argument : "");
     char* args[4] = {&program[0], &first[0], argument ? &second[0] : nullptr, nullptr};
-    pid_t pid;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, args, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return 0;
-    // xdg-open hands the document over and returns; its exit status tells whether it could.
-    int status = 0;
-    if (waitpid(pid, &status, 0) < 0) return 0;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return Run_Opener(args);
 }
 
 // ---- version ----

@@ -32,7 +32,8 @@ const char* Sys_Recorded_Box_Text(int index);
 int Sys_Play_Sound(const char* path);
 
 // Opens a document or starts a program through the opener ($QUILLORNE_OPENER, else xdg-open).
-// The arguments are passed as separate words, never through a shell.
+// The arguments are passed as separate words, never through a shell. 1 when the opener took
+// the document: it ended with status 0, or is still showing it after a short wait.
 int Sys_Open_With_Opener(const char* target, const char* argument);
 
 #define SYS_PLATFORM_WIN32S 0

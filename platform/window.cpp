@@ -1,6 +1,7 @@
 // The window and the message queue on SDL2 (and Xlib for children of foreign windows).
 #include "platform/window.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <SDL_syswm.h>
 #include <cstdio>
@@ -204,6 +205,8 @@ static int Create_Foreign_Child(Win_Window_State* state, unsigned long parent, i
     return 1;
 }
 
+static int Window_Manager_Running();
+
 // The display mode is emulated, so the desktop keeps its own size: a pop-up that covers the
 // screen covers the desktop, and the display scales its picture into it.
 static void Cover_Desktop(int* x, int* y, int* width, int* height) {
@@ -231,7 +234,10 @@ Win_Window Win_Create_Window(int kind, const char* title, int x, int y, int widt
         Uint32 flags = SDL_WINDOW_HIDDEN;
         if (kind == WIN_KIND_OVERLAPPED) flags |= SDL_WINDOW_RESIZABLE;
         else flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
-        if (kind == WIN_KIND_POPUP) Cover_Desktop(&x, &y, &width, &height);
+        if (kind == WIN_KIND_POPUP) {
+            Cover_Desktop(&x, &y, &width, &height);
+            if (Window_Manager_Running()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        }
         state->sdl = SDL_CreateWindow(state->title, x, y, width, height, flags);
         if (!state->sdl) {
             delete state;
@@ -265,6 +271,45 @@ static ::Display* Probe_Display() {
     static ::Display* display = nullptr;
     if (!display) display = XOpenDisplay(nullptr);
     return display;
+}
+
+// The window named by a window-valued property; 0 when the window or the property is missing.
+static ::Window Window_Property(::Display* display, ::Window window, Atom property) {
+    XErrorHandler old = XSetErrorHandler(Note_X_Error);
+    X_Error_Seen = 0;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    int status = XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                                    &left, &data);
+    XSync(display, False);
+    XSetErrorHandler(old);
+    ::Window named = 0;
+    if (status == Success && !X_Error_Seen && type == XA_WINDOW && format == 32 && count == 1 && data)
+        named = (::Window)((unsigned long*)data)[0];
+    if (data) XFree(data);
+    return named;
+}
+
+// A window manager that follows the desktop conventions names a check window on the root, and
+// the check window names itself; one left behind by a manager that has ended is gone or no
+// longer does. Asked each time, as a manager may start or end while we run.
+static int Window_Manager_Running() {
+    if (!Win_Has_Display()) return 0;
+    ::Display* display = Probe_Display();
+    if (!display) return 0;
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    ::Window named = Window_Property(display, DefaultRootWindow(display), check);
+    return named != 0 && Window_Property(display, named, check) == named;
+}
+
+// With a window manager a window covers the screen only when it asks the manager for the
+// full-screen state (SDL's full-screen-desktop flag does), and the manager places it, also
+// when it maps later; a position of our own is taken as a request and moved about. Without a
+// manager that state does nothing, and a borderless window at the desktop's size covers it.
+static int Covers_By_Full_Screen_State(Win_Window_State* state) {
+    return state->kind == WIN_KIND_POPUP && Window_Manager_Running();
 }
 
 unsigned long Win_Root_Window_Id() {
@@ -383,7 +428,12 @@ int Win_Client_To_Screen(Win_Window window, int* x, int* y) {
 
 int Win_Move_Window(Win_Window window, int x, int y, int width, int height) {
     if (!window || !window->sdl || width <= 0 || height <= 0) return 0;
-    if (window->kind == WIN_KIND_POPUP) Cover_Desktop(&x, &y, &width, &height);
+    if (window->kind == WIN_KIND_POPUP) {
+        // In the full-screen state the manager keeps the window over the screen; a size set now
+        // would only become the size it returns to.
+        if (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN) return 1;
+        Cover_Desktop(&x, &y, &width, &height);
+    }
     SDL_SetWindowPosition(window->sdl, x, y);
     SDL_SetWindowSize(window->sdl, width, height);
     return 1;
@@ -402,9 +452,16 @@ int Win_Set_Kind(Win_Window window, int kind, int with_menu) {
     if (!window || !window->sdl || kind == WIN_KIND_CHILD || window->kind == WIN_KIND_CHILD) return 0;
     window->kind = kind;
     window->with_menu = with_menu;
+    int full_screen_state = Covers_By_Full_Screen_State(window);
+    int in_full_screen_state = (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN) != 0;
+    // Out of the state first: the manager gives the window its frame back only then, and takes
+    // the place and size set next.
+    if (in_full_screen_state && !full_screen_state) SDL_SetWindowFullscreen(window->sdl, 0);
     SDL_SetWindowBordered(window->sdl, kind == WIN_KIND_OVERLAPPED ? SDL_TRUE : SDL_FALSE);
     SDL_SetWindowResizable(window->sdl, kind == WIN_KIND_OVERLAPPED ? SDL_TRUE : SDL_FALSE);
     SDL_SetWindowAlwaysOnTop(window->sdl, kind == WIN_KIND_POPUP ? SDL_TRUE : SDL_FALSE);
+    if (full_screen_state && !in_full_screen_state)
+        SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
     return 1;
 }
 
@@ -449,6 +506,21 @@ static unsigned Virtual_Key(SDL_Keycode key) {
     return 0x100u + ((unsigned)key & 0xFFu);
 }
 
+// Without a window manager nobody else places a pop-up, and one that is made again (creating a
+// renderer may do that) comes back where SDL last heard it was, which can be the place it had
+// before it was moved over the screen: each time it is shown or moved, it is put back.
+static void Keep_Pop_Up_Over_Desktop(Win_Window_State* state) {
+    if (state->kind != WIN_KIND_POPUP || !state->sdl) return;
+    if (SDL_GetWindowFlags(state->sdl) & SDL_WINDOW_FULLSCREEN) return;  // the manager places it
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(state->sdl, &x, &y);
+    SDL_GetWindowSize(state->sdl, &width, &height);
+    int cover_x = x, cover_y = y, cover_width = width, cover_height = height;
+    Cover_Desktop(&cover_x, &cover_y, &cover_width, &cover_height);
+    if (x != cover_x || y != cover_y) SDL_SetWindowPosition(state->sdl, cover_x, cover_y);
+    if (width != cover_width || height != cover_height) SDL_SetWindowSize(state->sdl, cover_width, cover_height);
+}
+
 static int Control_Down = 0;
 
 static void Queue_Event(const SDL_Event& e) {
@@ -485,7 +557,11 @@ static void Queue_Event(const SDL_Event& e) {
             break;
         }
         case SDL_WINDOWEVENT_MINIMIZED: Queue.push_back({window, WM_SIZE, SIZE_MINIMIZED, 0}); break;
-        case SDL_WINDOWEVENT_MOVED: Queue.push_back({window, WM_MOVE, 0, 0}); break;
+        case SDL_WINDOWEVENT_SHOWN: Keep_Pop_Up_Over_Desktop(window); break;
+        case SDL_WINDOWEVENT_MOVED:
+            Keep_Pop_Up_Over_Desktop(window);
+            Queue.push_back({window, WM_MOVE, 0, 0});
+            break;
         case SDL_WINDOWEVENT_EXPOSED: Queue.push_back({window, WM_PAINT, 0, 0}); break;
         default: break;
         }

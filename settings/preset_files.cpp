@@ -45,6 +45,28 @@ int Save_Plasma_Settings_To_File(const char* path) {
     return 1;
 }
 
+size_t Preset_Shown_Name(const char* name, const char** base, int* from_path) {
+    if (!name) name = "";
+    const char* slash = strrchr(name, '\\');
+    if (!slash || slash - name < 2) {
+        *base = name;
+        if (from_path) *from_path = 0;
+        return strlen(name);
+    }
+    *base = slash + 1;
+    if (from_path) *from_path = 1;
+    const char* dot = (*base)[0] ? strchr(*base + 1, '.') : nullptr;
+    return dot ? (size_t)(dot - *base) : strlen(*base);
+}
+
+int Save_Target_Is_Shown(const char* path, const char* shown_name) {
+    if (!path || !path[0] || !shown_name) return 0;
+    const char* base = nullptr;
+    int from_path = 0;
+    size_t length = Preset_Shown_Name(path, &base, &from_path);
+    return from_path && length > 0 && strlen(shown_name) == length && strncmp(shown_name, base, length) == 0;
+}
+
 static double Finite_Or(double value, double fallback) {
     return std::isfinite(value) ? value : fallback;
 }

@@ -100,8 +100,7 @@ int Setup_Glimmerfield() {
     Trace_Enter("Setup_Glimmerfield", traced);
     Start_Frame_Clock();
     if (Saver_Mode == PREVIEW && Plasma_Settings.preview_active == 0) return 1;
-    Mouse_X = Screen_Width;
-    Mouse_Y = Screen_Width;
+    Centre_Mouse();
     if (!Load_All_Objects()) {
         Log_Message("Setup_Glimmerfield(): Load_All_Objects FAILED");
         return 0;

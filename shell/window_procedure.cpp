@@ -41,6 +41,7 @@ Win_File_Dialog_Record Preset_File_Dialog;
 const char Preset_File_Filter[] =
     "Data Files (*.DAT)\0*.dat\0ASCII Files (*.ASC)\0*.asc\0Bitmap Files (*.BMP)\0*.bmp\0All Files (*.*)\0*.*\0";
 static int Procedure_Started = 0;
+static const char Caption_Prefix[] = " Quillorne:   ";
 
 void Reset_Window_Procedure() {
     Preset_Path[0] = 0;
@@ -96,6 +97,10 @@ static void Ensure_Menu_Loaded() {
 // ---- the destroy handler and the sizes ----
 
 static int64_t On_Destroy() {
+    // One close can bring more than one exit request (the window manager's close button sends
+    // a close for the window and a quit for the program): the first one has saved and shut
+    // down, and a second save would store the record as the shutdown left it (scope_on 0).
+    if (Quit_Confirmed) return 0;
     if (Saver_Mode == SAVER && !Verify_Saver_Password()) return 0;
     if (Saver_Mode != PREVIEW) Set_Saver_Running(0);
     Join_Path(Preset_Path, sizeof Preset_Path, Windows_Folder, "Quillorne/default.dat");
@@ -341,6 +346,22 @@ static void Save_As() {
     Update_Window_Title(Preset_Path);
 }
 
+// Save writes only the file whose name the caption shows; settings shown under another name
+// (a random preset, the defaults, the start) are saved under a name the user chooses.
+static void Save_Preset() {
+    const char* caption = Win_Get_Window_Text(Main_Window);
+    size_t prefix = sizeof Caption_Prefix - 1;
+    const char* shown = strncmp(caption, Caption_Prefix, prefix) == 0 ? caption + prefix : nullptr;
+    if (!Save_Target_Is_Shown(Preset_Path, shown)) {
+        Save_As();
+        return;
+    }
+    if (!Save_Plasma_Settings_To_File(Preset_Path)) {
+        Log_Formatted("Unable to write file %s", Preset_Path);
+        Save_As();
+    }
+}
+
 static void Open_Preset() {
     static char title[260];
     Prepare_Preset_Dialog();
@@ -391,13 +412,7 @@ static void Open_Help() {
 static int On_Command(unsigned command) {
     switch (command) {
     case 40001: Open_Preset(); return 1;
-    case 40002:
-        if (!Preset_Path[0]) return 1;
-        if (!Save_Plasma_Settings_To_File(Preset_Path)) {
-            Log_Formatted("Unable to write file %s", Preset_Path);
-            Save_As();
-        }
-        return 1;
+    case 40002: Save_Preset(); return 1;
     case 40034: Save_As(); return 1;
     case 40069: Show_Dialog_Box("JOURNEYBOX"); return 1;
     case 40004: Request_Exit(); return 1;
@@ -611,20 +626,17 @@ int Update_Menu_Checks() {
 int Update_Window_Title(const char* name) {
     if (!name) name = "";
     char caption[260];
-    int length = snprintf(caption, sizeof caption, " Quillorne:   ");
-    const char* slash = strrchr(name, '\\');
-    if (slash && slash - name >= 2) {
-        const char* base = slash + 1;
-        const char* dot = base[0] ? strchr(base + 1, '.') : nullptr;
-        size_t base_length = dot ? (size_t)(dot - base) : strlen(base);
-        if (base_length < 128) {
-            memmove(Plasma_Settings.title, base, base_length);  // the name may be the title itself
-            Plasma_Settings.title[base_length] = 0;
-        }
-        snprintf(caption + length, sizeof caption - (size_t)length, "%.*s", (int)base_length, base);
-    } else {
-        snprintf(caption + length, sizeof caption - (size_t)length, "%s", name);
+    int length = snprintf(caption, sizeof caption, "%s", Caption_Prefix);
+    const char* base = nullptr;
+    int from_path = 0;
+    size_t base_length = Preset_Shown_Name(name, &base, &from_path);
+    if (from_path && base_length < 128) {
+        memmove(Plasma_Settings.title, base, base_length);  // the name may be the title itself
+        Plasma_Settings.title[base_length] = 0;
     }
+    snprintf(caption + length, sizeof caption - (size_t)length, "%.*s", (int)base_length, base);
+    // A program without a window (the frame tool) applies presets too; it has no caption.
+    if (!Main_Window) return 1;
     if (!Win_Set_Window_Text(Main_Window, caption)) {
         Log_Formatted("Update Window Title(): SetWindowText %s FAILED", caption);
         Win_Set_Window_Text(Main_Window, "Quillorne");

@@ -83,3 +83,50 @@ e2e_process_gone() { ! kill -0 "$1" 2>/dev/null; }
 # Succeeds when the program's error log holds the text (start-up is over once the first frame
 # has been traced: "Entering Run_Quillorne").
 e2e_log_has() { grep -qF "$1" "$QUILLORNE_WINDOWS_DIR/Quillorne/error_log.txt" 2>/dev/null; }
+
+# A real window manager on the test's display (call after e2e_start_x): openbox, with its
+# default configuration, ready once it names its check window on the root (wmctrl -m answers).
+e2e_start_wm() {
+  for tool in openbox wmctrl xwininfo; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 0; }
+  done
+  mkdir -p "$E2E_TMP/config"
+  XDG_CONFIG_HOME="$E2E_TMP/config" openbox --sm-disable >"$E2E_OUT/openbox.log" 2>&1 &
+  E2E_PIDS+=("$!")
+  e2e_wait 20 "the window manager" e2e_wm_running
+}
+
+e2e_wm_running() { wmctrl -m >/dev/null 2>&1; }
+
+# The id (hex) of the window that the manager manages under a title starting with TITLE
+# (leading blanks of the title do not count); fails while there is none.
+e2e_wm_window() {
+  local id
+  id="$(wmctrl -l 2>/dev/null | awk -v t="$1" '{ line = $0; sub(/^[^ ]+ +[^ ]+ +[^ ]+ +/, "", line); sub(/^ +/, "", line)
+                                                 if (index(line, t) == 1) { print $1; exit } }')"
+  [ -n "$id" ] && echo "$id"
+}
+
+e2e_wm_has_window() { e2e_wm_window "$1" >/dev/null; }
+
+# "X Y WIDTH HEIGHT" of a window on the screen (its absolute place, without the frame).
+e2e_window_geometry() {
+  xwininfo -id "$1" 2>/dev/null |
+    awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+         /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { if (w != "") print x, y, w, h }'
+}
+
+# Succeeds when the window is at X Y with size WIDTH HEIGHT: e2e_window_at ID X Y WIDTH HEIGHT.
+e2e_window_at() { [ "$(e2e_window_geometry "$1")" = "$2 $3 $4 $5" ]; }
+
+# Gives the window the keyboard focus through the manager and waits until it has it.
+e2e_wm_focus() {
+  wmctrl -i -a "$1" 2>/dev/null
+  e2e_wait 10 "the focus on window $1" e2e_wm_has_focus "$1"
+}
+
+e2e_wm_has_focus() {
+  local active
+  active="$(xdotool getactivewindow 2>/dev/null)" || return 1
+  [ -n "$active" ] && [ "$((active))" = "$(($1))" ]
+}

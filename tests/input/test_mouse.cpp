@@ -5,6 +5,7 @@
 #include "platform/dinput.h"
 #include "platform/system.h"
 #include "shell/globals.h"
+#include "shell/saver_services.h"
 
 namespace {
 
@@ -49,12 +50,21 @@ TEST_F(Mouse_Fixture, MotionIsDoubledAndClamped) {
     }
 }
 
-TEST_F(Mouse_Fixture, TheFirstReadingAfterSetupClampsTheStartIntoTheScreen) {
+TEST_F(Mouse_Fixture, FromTheStartAJumpTowardAnyCornerEndsTheSaver) {
+    // 40 counts move the position by 80, more than a sixteenth of 1024 x 768 (64 and 48); from
+    // a start in a corner the jump toward that corner would be clamped away.
+    Saver_Mode = SAVER;
     Set_Up_Mouse();
-    Mouse_X = Mouse_Y = Screen_Width;  // where the saver's set-up starts both
-    ASSERT_EQ(Update_Mouse(), 1);
-    EXPECT_EQ(Mouse_X, 1023);
-    EXPECT_EQ(Mouse_Y, 767);
+    const int jumps[][2] = {{40, 40}, {-40, -40}, {40, -40}, {-40, 40}};
+    for (const auto& jump : jumps) {
+        Centre_Mouse();
+        EXPECT_EQ(Mouse_X, 512);
+        EXPECT_EQ(Mouse_Y, 384);
+        ASSERT_EQ(Mouse_Has_Moved(1), 0);
+        DInput_Fake_Motion(jump[0], jump[1]);
+        ASSERT_EQ(Update_Mouse(), 1);
+        EXPECT_EQ(Mouse_Has_Moved(0), 1) << jump[0] << "," << jump[1];
+    }
 }
 
 TEST_F(Mouse_Fixture, MotionBeforeAcquiringIsNotReported) {

@@ -16,12 +16,14 @@
 #include "resources/accelerators.h"
 #include "settings/plasma_settings.h"
 #include "settings/preset_files.h"
+#include "settings/random_presets.h"
 #include "shell/error_log.h"
 #include "shell/frame_clock.h"
 #include "shell/frame_driver.h"
 #include "shell/globals.h"
 #include "shell/window_procedure.h"
 #include "tests/support/bmp_bytes.h"
+#include "tests/support/font_picture.h"
 #include "tests/support/temp_windows_dir.h"
 
 namespace {
@@ -76,22 +78,81 @@ struct Procedure_Fixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(Procedure_Fixture, SaveWithoutAPresetDoesNothing) {
+TEST_F(Procedure_Fixture, SaveWithoutAPresetAsksForAName) {
+    Script_Set("cancel");
     Command(40002);
     EXPECT_FALSE(Path_Exists(dir.Data("default.dat")));
     EXPECT_EQ(Sys_Recorded_Box_Count(), 0);
     EXPECT_STREQ(Preset_Path, "");
+    Script_Set("file:first");
+    Command(40002);
+    EXPECT_EQ(Read_Whole_File(dir.Data("first.dat")).size(), 10136u);
+    EXPECT_STREQ(Win_Get_Window_Text(Main_Window), " Quillorne:   first");
 }
 
 TEST_F(Procedure_Fixture, FailedSaveOpensSaveAsAndTheCaptionFollows) {
     std::string unwritable = dir.path + "\\missing folder\\old.dat";
     snprintf(Preset_Path, sizeof Preset_Path, "%s", unwritable.c_str());
+    Update_Window_Title(Preset_Path);
     Script_Set("file:rescued");
     Command(40002);
     EXPECT_EQ(Read_Whole_File(dir.Data("rescued.dat")).size(), 10136u) << "Save As took over";
     EXPECT_NE(strstr(Preset_Path, "rescued.dat"), nullptr) << Preset_Path;
     EXPECT_STREQ(Win_Get_Window_Text(Main_Window), " Quillorne:   rescued");
-    EXPECT_GE(Sys_Recorded_Box_Count(), 1);
+    // The cause first, then the save's own message.
+    EXPECT_EQ(std::string(Sys_Recorded_Box_Text(0)),
+              "Save_Plasma_Settings_To_File():\n\n " + unwritable + ": No such file or directory");
+    EXPECT_EQ(std::string(Sys_Recorded_Box_Text(1)), "Save_Plasma_Settings_To_File():\n\n Error saving " + unwritable);
+}
+
+TEST_F(Procedure_Fixture, SaveWritesOnlyThePresetTheCaptionNames) {
+    // The user's preset and one that K brings (the second by name, which K shows first).
+    auto write_preset = [&](const char* file, const char* title, int contrast) {
+        Set_Default_Plasma_Settings();
+        snprintf(Plasma_Settings.title, sizeof Plasma_Settings.title, "%s", title);
+        Plasma_Settings.contrast = contrast;
+        ASSERT_TRUE(Save_Plasma_Settings_To_File((dir.path + "\\Quillorne\\" + file).c_str()));
+    };
+    // Each refresh ends with the title, and only then is the caption set.
+    Install_Font_Picture(dir);
+    ASSERT_EQ(Setup_Direct_Draw(640, 480, 32), 1);
+    write_preset("mytest.dat", "mytest", 17);
+    write_preset("other.DAT", "Diamond Mine", 5);
+    const std::string mine = Read_Whole_File(dir.Data("mytest.dat"));
+    Reset_Random_Presets();
+    Script_Set("file:mytest.dat");
+    Command(40001);
+    ASSERT_STREQ(Win_Get_Window_Text(Main_Window), " Quillorne:   mytest");
+
+    // A change to the opened preset is saved into it, with no dialog.
+    Command(40038);  // Kaleidoscope > Stretch
+    Script_Set("");
+    Command(40002);
+    std::string saved = Read_Whole_File(dir.Data("mytest.dat"));
+    ASSERT_EQ(saved.size(), 10136u);
+    EXPECT_NE(saved, mine) << "Save wrote the change into the preset the caption names";
+    const std::string changed = saved;
+
+    struct Case {
+        const char* step;
+        const char* caption;
+        const char* save_as;
+    } cases[] = {{"K", " Quillorne:   Diamond Mine", "from_k"}, {"Plasma > Default", " Quillorne:   default", "from_default"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        if (c.step[0] == 'K') Key('K');
+        else Command(40027);
+        ASSERT_STREQ(Win_Get_Window_Text(Main_Window), c.caption);
+        Script_Set("cancel");
+        Command(40002);
+        EXPECT_EQ(Read_Whole_File(dir.Data("mytest.dat")), changed) << "Save asked for a name instead";
+        Script_Set((std::string("file:") + c.save_as).c_str());
+        Command(40002);
+        EXPECT_EQ(Read_Whole_File(dir.Data(std::string(c.save_as) + ".dat")).size(), 10136u);
+        EXPECT_EQ(Read_Whole_File(dir.Data("mytest.dat")), changed);
+        EXPECT_EQ(std::string(Win_Get_Window_Text(Main_Window)), std::string(" Quillorne:   ") + c.save_as);
+    }
+    EXPECT_EQ(Sys_Recorded_Box_Count(), 0);
 }
 
 TEST_F(Procedure_Fixture, SaveAsAsksBeforeReplacingAndNoKeepsTheFile) {
@@ -198,6 +259,15 @@ TEST_F(Procedure_Fixture, Captions) {
     }
 }
 
+TEST_F(Procedure_Fixture, WithoutAWindowThereIsNoCaptionToSet) {
+    Win_Window window = Main_Window;
+    Main_Window = nullptr;
+    EXPECT_EQ(Update_Window_Title("C:\\WINDOWS\\Quillorne\\blue.dat"), 1);
+    Main_Window = window;
+    EXPECT_STREQ(Plasma_Settings.title, "blue");
+    EXPECT_EQ(Sys_Recorded_Box_Count(), 0);
+}
+
 TEST_F(Procedure_Fixture, MenuChecksFollowTheSettings) {
     struct Case {
         int bpp, kaleidoscope, slides, symmetry, scope_on, scope_shape, blend;
@@ -269,21 +339,51 @@ TEST_F(Procedure_Fixture, ToggleCommandsFlipTheirSettingAndTick) {
 
 TEST_F(Procedure_Fixture, HelpOfAMissingDocumentIsReported) {
     Command(40035);
+    std::string place = dir.path + "/Quillorne/Data/Help.html";
+    EXPECT_EQ(std::string(Sys_Recorded_Box_Text(0)), "The manual was not found.\n\nIt should be at " + place);
     EXPECT_STREQ(Sys_Last_Box_Text(), "MENU_HELP_INFORMATION: Win Help() FAILED");
 }
 
+// The opener as a script: it records the document it was given, then runs the given tail.
+struct Help_Opener {
+    std::string record, script;
+    Help_Opener(const Temp_Windows_Dir& dir, const std::string& tail)
+        : record(dir.path + "/opened.txt"), script(dir.path + "/opener.sh") {
+        Sys_Create_Directory((dir.path + "/Quillorne/Data").c_str());
+        Write_Whole_File(dir.Data("Data/Help.html"), "manual");
+        Write_Whole_File(script, "#!/bin/sh\nprintf '%s' \"$1\" > '" + record + "'\n" + tail);
+        chmod(script.c_str(), 0755);
+        setenv("QUILLORNE_OPENER", script.c_str(), 1);
+    }
+    ~Help_Opener() { unsetenv("QUILLORNE_OPENER"); }
+};
+
 TEST_F(Procedure_Fixture, HelpOpensTheDocumentWithTheOpener) {
-    Sys_Create_Directory((dir.path + "/Quillorne/Data").c_str());
-    Write_Whole_File(dir.Data("Data/Help.html"), "manual");
-    std::string record = dir.path + "/opened.txt";
-    std::string opener = dir.path + "/opener.sh";
-    Write_Whole_File(opener, "#!/bin/sh\nprintf '%s' \"$1\" > '" + record + "'\n");
-    ASSERT_EQ(chmod(opener.c_str(), 0755), 0);
-    setenv("QUILLORNE_OPENER", opener.c_str(), 1);
-    Command(40035);
-    unsetenv("QUILLORNE_OPENER");
-    EXPECT_EQ(Sys_Recorded_Box_Count(), 0);
-    EXPECT_EQ(Read_Whole_File(record), dir.path + "/Quillorne/Data/Help.html");
+    // An opener that hands the document over and ends, and one that shows it itself and stays
+    // (the desktop's opener without a desktop session).
+    std::string closed = dir.path + "/viewer closed";
+    for (std::string tail : {std::string("exit 0\n"), "exec >/dev/null 2>&1; sleep 20; touch '" + closed + "'\n"}) {
+        SCOPED_TRACE(tail);
+        Sys_Record_Message_Boxes(1);
+        Help_Opener opener(dir, tail);
+        Command(40035);
+        EXPECT_EQ(Sys_Recorded_Box_Count(), 0) << Sys_Last_Box_Text();
+        EXPECT_EQ(Read_Whole_File(opener.record), dir.path + "/Quillorne/Data/Help.html");
+        EXPECT_FALSE(Path_Exists(closed)) << "the window goes on while the viewer is open";
+    }
+}
+
+TEST_F(Procedure_Fixture, HelpThatNoProgramOpensSaysWhereTheManualIs) {
+    for (const char* tail : {(const char*)"exit 3\n", (const char*)nullptr}) {
+        SCOPED_TRACE(tail ? tail : "no opener");
+        Sys_Record_Message_Boxes(1);
+        Help_Opener opener(dir, tail ? tail : "");
+        if (!tail) setenv("QUILLORNE_OPENER", (dir.path + "/no such opener").c_str(), 1);
+        Command(40035);
+        std::string place = dir.path + "/Quillorne/Data/Help.html";
+        EXPECT_EQ(std::string(Sys_Recorded_Box_Text(0)), "No program on this system could open the manual.\n\nIt is at " + place);
+        EXPECT_STREQ(Sys_Last_Box_Text(), "MENU_HELP_INFORMATION: Win Help() FAILED");
+    }
 }
 
 TEST_F(Procedure_Fixture, CtrlMTogglesMaximiseThroughTheAccelerator) {
@@ -345,4 +445,43 @@ TEST_F(Procedure_Fixture, LossOfFocusInFullScreenReturnsToTheWindow) {
     Win_Send_Message(Main_Window, WM_KILLFOCUS, 0, 0);
     EXPECT_EQ(Screen_Mode, WINDOWED);
     EXPECT_TRUE(Pending().empty());
+}
+
+TEST_F(Procedure_Fixture, EveryWayOutSavesTheOverlay) {
+    // Esc brings one exit request; the window manager's close button brings two (a close for
+    // the window, a quit for the program), and the second comes after the shutdown.
+    struct Case {
+        const char* road;
+        int requests;
+    } cases[] = {{"Esc", 1}, {"close button", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        Win_Window window = Main_Window;
+        Reset_Shell_Globals();
+        Main_Window = window;
+        snprintf(Windows_Folder, sizeof Windows_Folder, "%s\\", dir.path.c_str());
+        System_Width = Screen_Width = 1024;
+        System_Height = Screen_Height = 768;
+        System_Bpp = Screen_Bpp = 32;
+        Write_Object_Set(dir);
+        ASSERT_TRUE(::Setup());
+        Command(40061);  // View > Overlay > Diamond
+        ASSERT_EQ(Plasma_Settings.scope_on, 1);
+        for (int i = 0; i < c.requests; i++) Win_Post_Message(Main_Window, WM_CLOSE, 0, 0);
+        Win_Message m;
+        int quit = 0;
+        while (!quit && Win_Peek_Message(&m)) {
+            if (m.message == WM_QUIT) quit = 1;
+            else Win_Dispatch_Message(&m);
+        }
+        ASSERT_EQ(quit, 1);
+        std::string saved = Read_Whole_File(dir.Data("default.dat"));
+        ASSERT_EQ(saved.size(), 10136u);
+        int32_t scope_on = 0, scope_shape = 0;
+        memcpy(&scope_on, &saved[68], 4);
+        memcpy(&scope_shape, &saved[72], 4);
+        EXPECT_EQ(scope_on, 1);
+        EXPECT_EQ(scope_shape, 2);
+        Win_Flush_Messages();
+    }
 }
