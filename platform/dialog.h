@@ -196,6 +196,8 @@ int Dialog_Record_Scroll_Range(int record, int id, int* minimum, int* maximum);
 int Dialog_Record_Checked(int record, int id);
 int Dialog_Record_List_Selection(int record, int id);
 int Dialog_Record_List_Count(int record, int id);
+// 1 when the list's selected entry was wholly in view when the record was made.
+int Dialog_Record_List_Selection_Shown(int record, int id);
 int Dialog_Record_List_Text(int record, int id, int index, char* out, size_t size);
 // A pixel of a picture control as drawn (0x00RRGGBB); -1 outside it or when nothing was drawn.
 long Dialog_Record_Picture_Pixel(int record, int id, int x, int y);

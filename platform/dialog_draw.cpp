@@ -2,6 +2,7 @@
 // and turns what the user does into actions that the runner carries out after the frame (a
 // procedure may draw and present the picture, which must not happen inside a frame).
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cmath>
 #include <cstdio>
@@ -254,6 +255,8 @@ static void Draw_Control(Dialog_State* d, int index, ImVec2 origin, int top) {
         snprintf(id, sizeof id, "##list%d", index);
         ImGui::SetCursorScreenPos(at);
         if (ImGui::BeginListBox(id, size)) {
+            const ImRect view = ImGui::GetCurrentWindow()->InnerClipRect;
+            c.selection_shown = 0;
             for (size_t i = 0; i < c.items.size(); i++) {
                 char label[300];
                 snprintf(label, sizeof label, "%s##item%zu", c.items[i].c_str(), i);
@@ -262,8 +265,16 @@ static void Draw_Control(Dialog_State* d, int index, ImVec2 origin, int top) {
                     d->focus = index;
                     if (!selected) Queue(d, DLG_ACTION_LIST, c.id, 0, (int)i);
                 }
-                if (selected && ImGui::IsWindowAppearing()) ImGui::SetScrollHereY();
+                if (!selected) continue;
+                // A new selection (from the keys, the procedure or the first frame) is scrolled
+                // into view, as little as it takes.
+                if (c.scrolled_to != c.selection)
+                    ImGui::ScrollToItem(c.scrolled_to == -2 ? ImGuiScrollFlags_AlwaysCenterY
+                                                            : ImGuiScrollFlags_KeepVisibleEdgeY);
+                ImRect item(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+                c.selection_shown = item.Min.y >= view.Min.y - 0.5f && item.Max.y <= view.Max.y + 0.5f;
             }
+            c.scrolled_to = c.selection;
             ImGui::EndListBox();
         }
         if (focused) Focus_Frame(list, at, ImVec2(at.x + size.x, at.y + size.y));

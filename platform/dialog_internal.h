@@ -21,6 +21,8 @@ struct Dialog_Control_State {
     int checked;                     // check boxes
     std::vector<std::string> items;  // list boxes
     int selection;
+    int scrolled_to;     // list boxes: the selection last scrolled into view (-2 before the first frame)
+    int selection_shown; // list boxes: 1 when the selected entry was wholly in view in the last frame
     SDL_Surface* pixels;  // picture controls: 0x00RRGGBB
     Gdi_Dc dc;
     int x, y, width, height;  // pixels, in the dialog's client area
@@ -37,6 +39,7 @@ struct Dialog_Control_State {
 #define DLG_ACTION_ESCAPE 9
 #define DLG_ACTION_SNAP 10
 #define DLG_ACTION_PAINT 11
+#define DLG_ACTION_KEY 12  // value = SDL scancode: down in one drawn frame, up in the next
 
 struct Dialog_Action {
     int kind;
