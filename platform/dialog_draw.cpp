@@ -330,9 +330,11 @@ static void Draw_One(Dialog_State* d, int depth, int top) {
     ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
                              ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
     if (!with_caption) flags |= ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove;
+    // A dialog below another takes no input and is dimmed as a whole; the panel stays opaque
+    // (a disabled window would be drawn see-through over the picture).
+    if (!top) flags |= ImGuiWindowFlags_NoInputs;
     char name[300];
     snprintf(name, sizeof name, "%s##dialog%d", with_caption ? t->caption : "", depth);
-    if (!top) ImGui::BeginDisabled(true);
     if (ImGui::Begin(name, nullptr, flags)) {
         if (top && !ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows)) ImGui::SetWindowFocus();
         ImVec2 pos = ImGui::GetWindowPos();
@@ -353,10 +355,15 @@ static void Draw_One(Dialog_State* d, int depth, int top) {
             if (inside && ImGui::IsMouseClicked(0) && !ImGui::IsAnyItemHovered())
                 Queue_Point(d, DLG_ACTION_LBUTTON, mx, my);
             Handle_Keys(d);
+        } else {
+            ImDrawList* list = ImGui::GetWindowDrawList();
+            ImVec2 end(pos.x + size.x, pos.y + size.y);
+            list->PushClipRect(pos, end, false);
+            list->AddRectFilled(pos, end, IM_COL32(0, 0, 0, DIALOG_DIM_ALPHA));
+            list->PopClipRect();
         }
     }
     ImGui::End();
-    if (!top) ImGui::EndDisabled();
     ImGui::PopStyleVar(2);
 }
 
@@ -371,7 +378,7 @@ int Dialog_Mouse_In_Box(float mouse_x, float mouse_y, float origin_x, float orig
     return 1;
 }
 
-void Dialog_Draw() {
+void Dialog_Draw(int covered) {
     size_t n = Dialog_Stack.size();
-    for (size_t i = 0; i < n; i++) Draw_One(Dialog_Stack[i], (int)i, i + 1 == n);
+    for (size_t i = 0; i < n; i++) Draw_One(Dialog_Stack[i], (int)i, i + 1 == n && !covered);
 }

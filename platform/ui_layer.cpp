@@ -96,6 +96,11 @@ static void Ensure_Context() {
 
     ImGuiStyle& style = ImGui::GetStyle();
     ImGui::StyleColorsDark(&style);
+    // Panels are opaque, and no box dims the picture behind it (dialogs show it live); a dialog
+    // below another is dimmed by the dialogs' own drawing.
+    style.Colors[ImGuiCol_WindowBg].w = 1.0f;
+    style.Colors[ImGuiCol_PopupBg].w = 1.0f;
+    style.Colors[ImGuiCol_ModalWindowDimBg] = ImVec4(0.0f, 0.0f, 0.0f, 0.0f);
     style.WindowRounding = 0.0f;
     style.PopupRounding = 0.0f;
     Context_Ready = 1;
@@ -592,7 +597,7 @@ void Ui_Draw_Layer(SDL_Renderer* renderer) {
         Draw_Menu_Bar(window, !dialog && !file_dialog);
         if (dialog || file_dialog) ImGui::EndDisabled();
     }
-    if (dialog) Dialog_Draw();
+    if (dialog) Dialog_Draw(file_dialog);
     if (file_dialog) File_Dialog_Draw();
     ImGui::Render();
     if (Prepare_Font_Texture(renderer)) Render_Draw_Data(renderer, ImGui::GetDrawData());
