@@ -149,10 +149,16 @@ TEST_F(Procedure_Fixture, CustomOverlayCancelledIsReportedWithTheDialogBuffers) 
     Script_Set("cancel");
     EXPECT_EQ(Choose_Custom_Scope(), 0);
     std::string folder = dir.path + "\\Quillorne\\Data\\Bmp\\Overlays\\";
-    EXPECT_EQ(std::string(Sys_Last_Box_Text()), "Open File folder " + folder + " filename  title name  FAILED");
+    std::string shown = dir.path + "/Quillorne/Data/Bmp/Overlays";
+    EXPECT_EQ(std::string(Sys_Last_Box_Text()), "Open File folder " + shown + " filename  title name  FAILED");
     Script_Set("file:ring.bmp");
     EXPECT_EQ(Choose_Custom_Scope(), 1);
     EXPECT_EQ(std::string(Plasma_Settings.custom_scope_path), folder + "ring.bmp");
+    // Cancelled after a choice: the buffers still hold it, logged with one kind of slash.
+    Script_Set("cancel");
+    EXPECT_EQ(Choose_Custom_Scope(), 0);
+    EXPECT_EQ(std::string(Sys_Last_Box_Text()),
+              "Open File folder " + shown + " filename " + shown + "/ring.bmp title name ring.bmp FAILED");
 }
 
 TEST_F(Procedure_Fixture, EqualResizeEndsRebuildOnce) {
@@ -219,6 +225,8 @@ TEST_F(Procedure_Fixture, MenuChecksFollowTheSettings) {
         {16, 1, 0, 0, 1, 3, 1},
         {24, 1, 1, 3, 1, 4, 2},
         {32, 1, 1, 1, 0, 1, 0},
+        {32, 1, 0, 0, 0, 0, 0},
+        {32, 0, 0, 0, 0, 0, 0},  // Compact Objects greyed just before must come back
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bpp);
@@ -241,6 +249,7 @@ TEST_F(Procedure_Fixture, MenuChecksFollowTheSettings) {
         EXPECT_EQ(Menu_Is_Enabled(40041), c.kaleidoscope);
         EXPECT_EQ(Menu_Is_Enabled(40042), c.kaleidoscope && c.slides);
         EXPECT_EQ(Menu_Is_Enabled(40056), c.kaleidoscope && c.slides);
+        EXPECT_EQ(Menu_Is_Enabled(40053), !c.kaleidoscope || c.slides) << "Compact Objects";
         EXPECT_EQ(Menu_Is_Checked(40071), c.blend == 1);
         EXPECT_EQ(Menu_Is_Checked(40072), c.blend == 2);
         EXPECT_EQ(Menu_Is_Checked(40073), c.blend == 0);
