@@ -13,6 +13,7 @@
 #include "platform/ddraw_internal.h"
 #include "platform/dialog_internal.h"
 #include "platform/menu.h"
+#include "platform/picture_text.h"
 #include "platform/sdl_internal.h"
 
 static int Context_Ready = 0;
@@ -24,6 +25,8 @@ static int Layer_Drawn = 0;
 static int Menu_Popup_Open = 0;
 static int In_Frame = 0;
 static int Base_Unit_X = 0, Base_Unit_Y = 0;
+static char Picture_Text[128] = "";
+static int Picture_Text_Y = 0;
 // The keyboard's hold on the menu bar. F10 or a tap of Alt arms the bar: a title is shown
 // highlighted and nothing is open yet; a mnemonic letter, Enter or an arrow then opens a popup.
 // Requests made by keys are carried out in the next frame, where the popups are drawn.
@@ -569,6 +572,22 @@ static void Draw_Menu_Bar(Win_Window window, int usable) {
     if (Menu_Popup_Open) Armed_Title = -1;
 }
 
+void Ui_Set_Picture_Text(const char* text, int y) {
+    snprintf(Picture_Text, sizeof Picture_Text, "%s", text ? text : "");
+    Picture_Text_Y = y;
+}
+
+const char* Ui_Picture_Text() { return Picture_Text; }
+
+// The picture text in light grey with a dark shadow, the size of the bitmap font's letters.
+static void Draw_Picture_Text(int below_menu) {
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    float size = ImGui::GetFontSize() * 1.75f;
+    ImVec2 at(2.0f, (float)(below_menu + Picture_Text_Y));
+    list->AddText(ImGui::GetFont(), size, ImVec2(at.x + 1.0f, at.y + 1.0f), IM_COL32(0, 0, 0, 255), Picture_Text);
+    list->AddText(ImGui::GetFont(), size, at, IM_COL32(200, 200, 200, 255), Picture_Text);
+}
+
 void Ui_Draw_Layer(SDL_Renderer* renderer) {
     if (!renderer) return;
     // A dialog procedure may present while the layer is being built; that frame shows the
@@ -579,7 +598,7 @@ void Ui_Draw_Layer(SDL_Renderer* renderer) {
     int with_menu = window && Win_Has_Menu(window);
     int file_dialog = File_Dialog_Showing();
     int dialog = Dialog_Showing();
-    if (!with_menu && !file_dialog && !dialog) {
+    if (!with_menu && !file_dialog && !dialog && !Picture_Text[0]) {
         Menu_Popup_Open = 0;
         return;
     }
@@ -597,6 +616,7 @@ void Ui_Draw_Layer(SDL_Renderer* renderer) {
         Draw_Menu_Bar(window, !dialog && !file_dialog);
         if (dialog || file_dialog) ImGui::EndDisabled();
     }
+    if (Picture_Text[0]) Draw_Picture_Text(with_menu ? Ui_Menu_Bar_Height() : 0);
     if (dialog) Dialog_Draw(file_dialog);
     if (file_dialog) File_Dialog_Draw();
     ImGui::Render();

@@ -23,6 +23,7 @@
 #include "shell/globals.h"
 #include "shell/hack_mode.h"
 #include "shell/saver_services.h"
+#include "shell/status_text.h"
 #include "titles/titles.h"
 #include "titles/transitions.h"
 
@@ -187,10 +188,7 @@ int Run_Quillorne() {
     } else if (!Draw_Still_Preview()) {
         return 0;
     }
-    if (Show_Fps == 1) {
-        if (Screen_Bpp == 8 || !Draw_Text(Hidden_Surface, 0, 40, 9, Fps_Text))
-            Draw_GDI_Text(Hidden_Surface, 0, 0, 0x00C8C8C8, Fps_Text);
-    }
+    Draw_Fps_Text(Show_Fps == 1 ? Fps_Text : nullptr);
     Draw_Status_Text();
     if (!Display_Transition(384.0)) {
         Log_Message("Run_Quillorne():Display_Transition FAILED");
