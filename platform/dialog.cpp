@@ -456,6 +456,7 @@ static void Press(Dialog_State* d, int id) {
 
 static Win_Window Presenting_Window(Dialog_State* d);
 static void Type_Key(Dialog_State* d, int scancode);
+static void Run_Pending(Dialog_State* d);
 
 // Carries out one action of the user on the dialog.
 static void Perform(Dialog_State* d, const Dialog_Action& a) {
@@ -517,6 +518,10 @@ static void Perform(Dialog_State* d, const Dialog_Action& a) {
 // One frame of the dialog drawn over its window, then what the user did in it.
 static void Run_Drawn_Frame(Dialog_State* d, Win_Window window) {
     Ui_Present(window);
+    Run_Pending(d);
+}
+
+static void Run_Pending(Dialog_State* d) {
     while (!d->pending.empty() && !d->ended) {
         Dialog_Action a = d->pending.front();
         d->pending.pop_front();
@@ -754,7 +759,13 @@ static void Run_Interactive(Dialog_State* d, Win_Window window) {
             got = SDL_PollEvent(&e);
         }
         if (d->ended) break;
-        Run_Drawn_Frame(d, window);
+        // The owner draws a frame of its picture, which presents the dialog on top; when it
+        // draws none, the dialog is presented over the picture as it stands.
+        long presented = DDraw_Presentations();
+        if (d->owner) Win_Send_Message(d->owner, WM_ENTERIDLE, MSGF_DIALOGBOX, 0);
+        if (d->ended) break;
+        if (DDraw_Presentations() == presented) Ui_Present(window);
+        Run_Pending(d);
     }
     for (SDL_Event& e : deferred) SDL_PushEvent(&e);
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ddraw.h"
+#include "platform/dialog.h"
 #include "platform/files.h"
 #include "platform/script.h"
 #include "platform/sdl_internal.h"
@@ -434,7 +436,11 @@ static int Run_Interactive() {
             }
             got = SDL_PollEvent(&e);
         }
-        if (!Done) Ui_Present(Record->owner);
+        if (Done) break;
+        // The owner may draw a frame of its picture under the dialog (see WM_ENTERIDLE).
+        long presented = DDraw_Presentations();
+        Win_Send_Message(Record->owner, WM_ENTERIDLE, MSGF_DIALOGBOX, 0);
+        if (!Done && DDraw_Presentations() == presented) Ui_Present(Record->owner);
     }
     Showing = 0;
     Ui_Present(Record->owner);

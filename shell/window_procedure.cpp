@@ -10,6 +10,7 @@
 #include "display/surface.h"
 #include "kaleidoscope/kaleidoscope.h"
 #include "kaleidoscope/scope.h"
+#include "platform/dialog.h"
 #include "platform/files.h"
 #include "platform/help.h"
 #include "platform/menu.h"
@@ -546,6 +547,7 @@ int64_t Quillorne_Window_Procedure(Win_Window window, unsigned message, uint64_t
     case WM_EXITSIZEMOVE: On_Resize_End(); return 0;
     case WM_GETMINMAXINFO: On_Min_Max_Info(window, (Win_Min_Max_Info*)(intptr_t)lparam); return 0;
     case WM_KEYDOWN: On_Key((unsigned)wparam); return 0;
+    case WM_ENTERIDLE: Run_Dialog_Frame(); return 0;
     case WM_COMMAND:
         if (On_Command((unsigned)(wparam & 0xFFFF))) return 0;
         return Win_Default_Procedure(window, message, wparam, lparam);
