@@ -457,11 +457,18 @@ static void Press(Dialog_State* d, int id) {
 static Win_Window Presenting_Window(Dialog_State* d);
 static void Type_Key(Dialog_State* d, int scancode);
 static void Run_Pending(Dialog_State* d);
+static void Run_Drawn_Frame(Dialog_State* d, Win_Window window);
 
 // Carries out one action of the user on the dialog.
 static void Perform(Dialog_State* d, const Dialog_Action& a) {
     switch (a.kind) {
     case DLG_ACTION_KEY: Type_Key(d, a.value); break;
+    case DLG_ACTION_IDLE: {
+        Win_Window window = Presenting_Window(d);
+        if (window) Run_Drawn_Frame(d, window);
+        else if (d->owner) Win_Send_Message(d->owner, WM_ENTERIDLE, MSGF_DIALOGBOX, 0);
+        break;
+    }
     case DLG_ACTION_COMMAND: Press(d, a.id); break;
     case DLG_ACTION_SCROLL: {
         Dialog_Control_State* c = Find_Kind(d, a.id, DLG_SCROLLBAR, DLG_SCROLLBAR);
@@ -515,9 +522,14 @@ static void Perform(Dialog_State* d, const Dialog_Action& a) {
     }
 }
 
-// One frame of the dialog drawn over its window, then what the user did in it.
+// One idle turn of the dialog: the owner may draw a frame of its picture (WM_ENTERIDLE), which
+// presents the dialog on top; when it draws none, the dialog is presented over the picture as
+// it stands. Then what the user did in the frame.
 static void Run_Drawn_Frame(Dialog_State* d, Win_Window window) {
-    Ui_Present(window);
+    long presented = DDraw_Presentations();
+    if (d->owner) Win_Send_Message(d->owner, WM_ENTERIDLE, MSGF_DIALOGBOX, 0);
+    if (d->ended) return;
+    if (DDraw_Presentations() == presented) Ui_Present(window);
     Run_Pending(d);
 }
 
@@ -614,6 +626,9 @@ static int Parse_Script_Action(const char* action, Dialog_State* d, std::vector<
         out->push_back(a);
     } else if (strcmp(verb, "esc") == 0 && n == 1) {
         a.kind = DLG_ACTION_ESCAPE;
+        out->push_back(a);
+    } else if (strcmp(verb, "idle") == 0 && n == 1) {
+        a.kind = DLG_ACTION_IDLE;
         out->push_back(a);
     } else if (strcmp(verb, "snap") == 0 && n == 1) {
         a.kind = DLG_ACTION_SNAP;
@@ -759,13 +774,7 @@ static void Run_Interactive(Dialog_State* d, Win_Window window) {
             got = SDL_PollEvent(&e);
         }
         if (d->ended) break;
-        // The owner draws a frame of its picture, which presents the dialog on top; when it
-        // draws none, the dialog is presented over the picture as it stands.
-        long presented = DDraw_Presentations();
-        if (d->owner) Win_Send_Message(d->owner, WM_ENTERIDLE, MSGF_DIALOGBOX, 0);
-        if (d->ended) break;
-        if (DDraw_Presentations() == presented) Ui_Present(window);
-        Run_Pending(d);
+        Run_Drawn_Frame(d, window);
     }
     for (SDL_Event& e : deferred) SDL_PushEvent(&e);
 }

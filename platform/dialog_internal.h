@@ -40,6 +40,7 @@ struct Dialog_Control_State {
 #define DLG_ACTION_SNAP 10
 #define DLG_ACTION_PAINT 11
 #define DLG_ACTION_KEY 12  // value = SDL scancode: down in one drawn frame, up in the next
+#define DLG_ACTION_IDLE 13 // one idle turn: the owner's WM_ENTERIDLE and a drawn frame
 
 struct Dialog_Action {
     int kind;
