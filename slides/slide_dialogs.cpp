@@ -9,6 +9,7 @@
 #include "display/display_setup.h"
 #include "display/surface.h"
 #include "kaleidoscope/kaleidoscope.h"
+#include "kaleidoscope/scope.h"
 #include "platform/ddraw.h"
 #include "platform/dialog.h"
 #include "platform/gdi.h"
@@ -115,13 +116,35 @@ static void Store_Whole(double* field, int value) {
 // ---- GRANULARITYBOX ----
 
 static int Granularity_Value, Granularity_Bar_Maximum;
+// The granularity when the dialog opened, and the one the kaleidoscope was last rebuilt with
+// while it is open (GRANULARITY_NOTHING_TRIED before the first).
+#define GRANULARITY_NOTHING_TRIED INT_MIN
+static int Granularity_At_Open, Granularity_Tried = GRANULARITY_NOTHING_TRIED;
+
+// Rebuilds the kaleidoscope (with its slides and overlay) at a granularity, as the menu command
+// does after the dialog: the pattern then shows the granularity while the dialog is open. Done
+// when a step or a drag ends, not at every position of a drag: a rebuild sets up the slides anew.
+static void Try_Granularity(int value) {
+    if (value == Granularity_Tried) return;
+    Granularity_Tried = value;
+    Modify_Plasma(MODIFY_GRANULARITY, (float)value, 1);
+    if (!Kaleidoscope_Active) return;
+    Shutdown_Kaleidoscope();
+    Setup_Kaleidoscope(Client_Width, Client_Height);
+    if (Slides_Active) Modify_Plasma(MODIFY_SLIDES_ON, 1.0f, 0);
+    if (Scope_Active) {
+        Shutdown_Scope();
+        if (!Setup_Scope(Client_Width, Client_Height, -1)) Log_Message("Granularity_Dialog_Box(): Setup Scope FAILED");
+    }
+}
 
 static int Granularity_Procedure(Dialog_Window dialog, unsigned message, uint64_t wparam, int64_t lparam) {
     (void)lparam;
     switch (message) {
     case WM_INITDIALOG:
         Dialog_Begin_Cursor(0);
-        Granularity_Value = Plasma_Settings.granularity;
+        Granularity_Value = Granularity_At_Open = Plasma_Settings.granularity;
+        Granularity_Tried = GRANULARITY_NOTHING_TRIED;
         Granularity_Bar_Maximum = Granularity_Maximum(Screen_Height);
         Set_Bar(dialog, IDC_GRANULARITY_BAR, IDC_GRANULARITY_TEXT, GRANULARITY_MINIMUM, Granularity_Bar_Maximum,
                 Granularity_Value);
@@ -131,6 +154,8 @@ static int Granularity_Procedure(Dialog_Window dialog, unsigned message, uint64_
         Granularity_Value = Granularity_Scroll_Value(Granularity_Value, code, DLG_HIWORD(wparam),
                                                      Granularity_Bar_Maximum);
         Show_Value(dialog, IDC_GRANULARITY_BAR, IDC_GRANULARITY_TEXT, Granularity_Value);
+        if (code == SB_ENDSCROLL && (Granularity_Tried != GRANULARITY_NOTHING_TRIED || Granularity_Value != Granularity_At_Open))
+            Try_Granularity(Granularity_Value);
         return code <= SB_RIGHT;
     }
     case WM_COMMAND:
@@ -143,10 +168,12 @@ static int Granularity_Procedure(Dialog_Window dialog, unsigned message, uint64_
         case IDCANCEL:
             End_Dialog(dialog, IDCANCEL);
             Dialog_End_Cursor(0);
+            if (Granularity_Tried != GRANULARITY_NOTHING_TRIED) Try_Granularity(Granularity_At_Open);
             return 1;
         case IDC_DEFAULT:
             Granularity_Value = Granularity_Default(Screen_Height);
             Show_Value(dialog, IDC_GRANULARITY_BAR, IDC_GRANULARITY_TEXT, Granularity_Value);
+            Try_Granularity(Granularity_Value);
             return 1;
         }
         return 0;

@@ -574,6 +574,8 @@ TEST_F(Slide_Dialog_Fixture, TheSlidesFollowTheDialogWhileItIsOpenAndCancelPutsT
         double (*read)();
         double live;
     } cases[] = {
+        {"granularity, when the drag ends", Run_Dialog_GRANULARITYBOX, "scroll:1026:POS:101;idle;cancel",
+         [] { return (double)Plasma_Settings.granularity; }, 100},
         {"slide speed", Run_Dialog_SLIDESPEEDBOX, "scroll:1028:POS:40;idle;cancel",
          [] { return Plasma_Settings.slide_speed; }, 40},
         {"zone frequency (the bar runs the other way)", Run_Dialog_ZONEBOX, "scroll:1041:RIGHT;idle;cancel",
