@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "display/display_setup.h"
+#include "plasma/plasma.h"
+#include "platform/ddraw.h"
+#include "platform/dialog.h"
 #include "platform/files.h"
 #include "platform/menu.h"
 #include "platform/script.h"
@@ -16,6 +19,7 @@
 #include "resources/accelerators.h"
 #include "settings/plasma_settings.h"
 #include "settings/preset_files.h"
+#include "settings/setting_changes.h"
 #include "shell/error_log.h"
 #include "shell/frame_clock.h"
 #include "shell/frame_driver.h"
@@ -354,6 +358,35 @@ TEST_F(Procedure_Fixture, FullScreenAndBack) {
     EXPECT_TRUE(Pending().empty());
     Key(VK_SPACE);
     EXPECT_EQ(Screen_Mode, WINDOWED) << "Space outside full screen does nothing";
+}
+
+TEST_F(Procedure_Fixture, UnderADialogThePictureMovesOnButTheRandomColoursWait) {
+    System_Width = Screen_Width = Client_Width = 640;
+    System_Height = Screen_Height = Client_Height = 480;
+    System_Bpp = Screen_Bpp = 32;
+    Screen_Mode = WINDOWED;
+    Write_Object_Set(dir);
+    ASSERT_TRUE(::Setup());
+    Plasma_Settings.plasma_width = 640;
+    ASSERT_TRUE(Modify_Plasma(MODIFY_PLASMA_HEIGHT, 480, 1)) << Sys_Last_Box_Text();  // the plasma tables
+    Plasma_Settings.random_colour_interval = 0.5;
+    Random_Colour_Countdown = 0.0;  // a normal frame changes the colours at once
+    Plasma_Settings.colour_blue = 50;
+    Plasma_Settings.colour_green = 60;
+    Plasma_Settings.colour_red = 70;
+    long before = DDraw_Presentations();
+    // The idle turns of an open dialog: each draws and presents a frame.
+    Win_Send_Message(Main_Window, WM_ENTERIDLE, MSGF_DIALOGBOX, 0);
+    Win_Send_Message(Main_Window, WM_ENTERIDLE, MSGF_DIALOGBOX, 0);
+    EXPECT_EQ(DDraw_Presentations(), before + 2);
+    EXPECT_EQ(Plasma_Settings.colour_blue, 50);
+    EXPECT_EQ(Plasma_Settings.colour_green, 60);
+    EXPECT_EQ(Plasma_Settings.colour_red, 70);
+    EXPECT_EQ(Plasma_Settings.random_colour_interval, 0.5) << "the interval itself is kept";
+    // The dialog closed: the next frame of the main loop changes them.
+    ASSERT_TRUE(Run_Quillorne());
+    EXPECT_NE(Plasma_Settings.colour_blue * 10000 + Plasma_Settings.colour_green * 100 + Plasma_Settings.colour_red,
+              50 * 10000 + 60 * 100 + 70);
 }
 
 TEST_F(Procedure_Fixture, LossOfFocusInFullScreenReturnsToTheWindow) {
