@@ -286,10 +286,8 @@ int64_t Watching_Procedure(Win_Window window, unsigned message, uint64_t wparam,
 }
 
 TEST_F(Plasma_Dialogs, TheSettingFollowsTheBarWhileOpenAndCancelPutsItBack) {
-    Win_Destroy_Window(Main_Window);
+    // The class's procedure is the window's (the display stays on the fixture's window).
     Win_Register_Class("Quillorne", Watching_Procedure, 0);
-    Main_Window = Win_Create_Window(WIN_KIND_OVERLAPPED, "Quillorne", 0, 0, 320, 240, 0, 0);
-    ASSERT_NE(Main_Window, nullptr);
     struct Case {
         const char* what;
         int (*run)();
@@ -320,6 +318,7 @@ TEST_F(Plasma_Dialogs, TheSettingFollowsTheBarWhileOpenAndCancelPutsItBack) {
         EXPECT_DOUBLE_EQ(c.read(), before) << "Cancel puts the setting of the opening back";
     }
     Read_Setting = nullptr;
+    Win_Register_Class("Quillorne", Win_Default_Procedure, 0);
 }
 
 }  // namespace
