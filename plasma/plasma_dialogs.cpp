@@ -116,7 +116,23 @@ static void Set_Family_Value(int member, int value) {
     }
 }
 
+// While a family dialog is open its value is tried out on the picture: the setting follows the
+// bar, and Cancel puts back what the setting held when the dialog opened. Applied_Value is the
+// value last put into the setting (FAMILY_NOTHING_APPLIED before the first change).
+#define FAMILY_NOTHING_APPLIED INT_MIN
+static int Applied_Value = FAMILY_NOTHING_APPLIED;
+static double Speed_At_Open = 35.0;
+static int32_t Contrast_At_Open = 4, Complexity_At_Open = 50;
+static float Sway_At_Open = 1.6f, Ripples_At_Open = 5.4f, Interference_At_Open = 9.5f;
+
 static void Family_Open(Dialog_Window dialog, int member) {
+    Applied_Value = FAMILY_NOTHING_APPLIED;
+    Speed_At_Open = Plasma_Settings.speed;
+    Contrast_At_Open = Plasma_Settings.contrast;
+    Complexity_At_Open = Plasma_Settings.complexity;
+    Sway_At_Open = Plasma_Settings.sway;
+    Ripples_At_Open = Plasma_Settings.ripples;
+    Interference_At_Open = Plasma_Settings.interference;
     const Family_Shape& shape = Family[member];
     if (member == FAMILY_SPEED) Plasma_Snapshot.speed = Family_Value(FAMILY_SPEED);
     if (member == FAMILY_SWAY) Sway_Working_Value = Truncate(Plasma_Settings.sway * 10.0f, shape.default_value);
@@ -135,6 +151,29 @@ static void Family_Apply(int member) {
     case FAMILY_INTERFERENCE: Modify_Plasma(MODIFY_INTERFERENCE, (float)(value / 10.0), 1); break;
     default: Modify_Plasma(MODIFY_COMPLEXITY, (float)value, 1); break;
     }
+}
+
+// The working value into the setting while the dialog is open, once per new value (the
+// contrast, ripples, interference and complexity rebuild the plasma tables).
+static void Family_Try(int member) {
+    int value = Family_Value(member);
+    if (value == Applied_Value) return;
+    Family_Apply(member);
+    Applied_Value = value;
+}
+
+// What the setting held when the dialog opened, back after values were tried out.
+static void Family_Restore(int member) {
+    if (Applied_Value == FAMILY_NOTHING_APPLIED) return;
+    switch (member) {
+    case FAMILY_SPEED: Plasma_Settings.speed = Speed_At_Open; break;
+    case FAMILY_CONTRAST: Modify_Plasma(MODIFY_CONTRAST, (float)Contrast_At_Open, 1); break;
+    case FAMILY_SWAY: Modify_Plasma(MODIFY_SWAY, Sway_At_Open, 0); break;
+    case FAMILY_RIPPLES: Modify_Plasma(MODIFY_RIPPLES, Ripples_At_Open, 1); break;
+    case FAMILY_INTERFERENCE: Modify_Plasma(MODIFY_INTERFERENCE, Interference_At_Open, 1); break;
+    default: Modify_Plasma(MODIFY_COMPLEXITY, (float)Complexity_At_Open, 1); break;
+    }
+    Applied_Value = FAMILY_NOTHING_APPLIED;
 }
 
 // Cancel puts the setting's current value back into the working value.
@@ -166,21 +205,27 @@ static int Family_Procedure(int member, Dialog_Window dialog, unsigned message, 
         int handled = Scroll_Step(DLG_LOWORD(wparam), DLG_HIWORD(wparam), &value, shape.minimum, shape.maximum, 1, 1);
         Set_Family_Value(member, value);
         Show_Value(dialog, shape.bar, shape.number, value);
+        if (handled) Family_Try(member);
         return handled;
     }
     case WM_COMMAND:
         switch (DLG_LOWORD(wparam)) {
         case IDOK:
             Close_Dialog(dialog, IDOK);
-            Family_Apply(member);
+            // A value already tried out is in the setting; applying it again would only restart
+            // the plasma's motion.
+            if (Family_Value(member) != Applied_Value) Family_Apply(member);
+            Applied_Value = FAMILY_NOTHING_APPLIED;
             return 1;
         case IDCANCEL:
+            Family_Restore(member);
             Family_Cancel(member);
             Close_Dialog(dialog, IDCANCEL);
             return 1;
         case 3:
             Set_Family_Value(member, shape.default_value);
             Show_Value(dialog, shape.bar, shape.number, shape.default_value);
+            Family_Try(member);
             return 1;
         case 4:
             if (member != FAMILY_SPEED) return 0;
@@ -362,6 +407,13 @@ static int Colour_Dialog_Box(Dialog_Window dialog, unsigned message, uint64_t wp
             Plasma_Snapshot.invert_colour = Invert_Colour_At_Open;
             Close_Dialog(dialog, IDCANCEL);
             return 1;
+        case 1018:
+        case 1019:
+        case 1020:
+        case 1021:
+            // A box ticked from the keyboard shows on the picture as one ticked with the mouse.
+            Apply_Check_Boxes(dialog);
+            return 0;
         default: return 0;
         }
     case WM_MOVE: Present_Last_Frame(); return 0;

@@ -26,6 +26,7 @@ struct Dialog_Record_Control {
     int minimum, maximum, position;
     int checked;
     int selection;
+    int selection_shown;
     int count;
     std::vector<std::string> items;
     int picture_width, picture_height;
@@ -325,6 +326,7 @@ static void Record_Dialog(Dialog_State* d, int end_code) {
         r.position = c.position;
         r.checked = c.checked;
         r.selection = c.selection;
+        r.selection_shown = c.selection_shown;
         r.count = (int)c.items.size();
         r.items = c.items;
         r.picture_width = r.picture_height = 0;
@@ -406,6 +408,11 @@ int Dialog_Record_List_Selection(int record, int id) {
     return c ? c->selection : -1;
 }
 
+int Dialog_Record_List_Selection_Shown(int record, int id) {
+    const Dialog_Record_Control* c = Record_Control(record, id);
+    return c ? c->selection_shown : 0;
+}
+
 int Dialog_Record_List_Count(int record, int id) {
     const Dialog_Record_Control* c = Record_Control(record, id);
     return c ? c->count : 0;
@@ -447,9 +454,21 @@ static void Press(Dialog_State* d, int id) {
     Send(d, WM_COMMAND, DLG_MAKE_WPARAM(id, BN_CLICKED), 0);
 }
 
+static Win_Window Presenting_Window(Dialog_State* d);
+static void Type_Key(Dialog_State* d, int scancode);
+static void Run_Pending(Dialog_State* d);
+static void Run_Drawn_Frame(Dialog_State* d, Win_Window window);
+
 // Carries out one action of the user on the dialog.
 static void Perform(Dialog_State* d, const Dialog_Action& a) {
     switch (a.kind) {
+    case DLG_ACTION_KEY: Type_Key(d, a.value); break;
+    case DLG_ACTION_IDLE: {
+        Win_Window window = Presenting_Window(d);
+        if (window) Run_Drawn_Frame(d, window);
+        else if (d->owner) Win_Send_Message(d->owner, WM_ENTERIDLE, MSGF_DIALOGBOX, 0);
+        break;
+    }
     case DLG_ACTION_COMMAND: Press(d, a.id); break;
     case DLG_ACTION_SCROLL: {
         Dialog_Control_State* c = Find_Kind(d, a.id, DLG_SCROLLBAR, DLG_SCROLLBAR);
@@ -501,6 +520,50 @@ static void Perform(Dialog_State* d, const Dialog_Action& a) {
         d->paint_pending = 0;
         Send(d, WM_PAINT, 0, 0);
     }
+}
+
+// One idle turn of the dialog: the owner may draw a frame of its picture (WM_ENTERIDLE), which
+// presents the dialog on top; when it draws none, the dialog is presented over the picture as
+// it stands. Then what the user did in the frame.
+static void Run_Drawn_Frame(Dialog_State* d, Win_Window window) {
+    long presented = DDraw_Presentations();
+    if (d->owner) Win_Send_Message(d->owner, WM_ENTERIDLE, MSGF_DIALOGBOX, 0);
+    if (d->ended) return;
+    if (DDraw_Presentations() == presented) Ui_Present(window);
+    Run_Pending(d);
+}
+
+static void Run_Pending(Dialog_State* d) {
+    while (!d->pending.empty() && !d->ended) {
+        Dialog_Action a = d->pending.front();
+        d->pending.pop_front();
+        Perform(d, a);
+    }
+    d->pending.clear();
+}
+
+// A key typed as on the keyboard: down in one drawn frame, up in the next, so that it takes the
+// keyboard's road (the focus, the arrows on bars and lists, Esc and Enter); a third frame shows
+// what the key scrolled, as the screen would a moment later.
+static void Type_Key(Dialog_State* d, int scancode) {
+    Win_Window window = Presenting_Window(d);
+    if (!window) {
+        fprintf(stderr, "dialog script: no window to type a key into; skipped\n");
+        return;
+    }
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.scancode = (SDL_Scancode)scancode;
+    e.key.keysym.sym = SDL_GetKeyFromScancode((SDL_Scancode)scancode);
+    Ui_Feed_Event(&e);
+    Run_Drawn_Frame(d, window);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    Ui_Feed_Event(&e);
+    if (!d->ended) Run_Drawn_Frame(d, window);
+    if (!d->ended) Run_Drawn_Frame(d, window);
 }
 
 // ---- the scripted user ----
@@ -564,6 +627,9 @@ static int Parse_Script_Action(const char* action, Dialog_State* d, std::vector<
     } else if (strcmp(verb, "esc") == 0 && n == 1) {
         a.kind = DLG_ACTION_ESCAPE;
         out->push_back(a);
+    } else if (strcmp(verb, "idle") == 0 && n == 1) {
+        a.kind = DLG_ACTION_IDLE;
+        out->push_back(a);
     } else if (strcmp(verb, "snap") == 0 && n == 1) {
         a.kind = DLG_ACTION_SNAP;
         out->push_back(a);
@@ -573,6 +639,11 @@ static int Parse_Script_Action(const char* action, Dialog_State* d, std::vector<
     } else if (strcmp(verb, "press") == 0) {
         ok = n == 2 && Parse_Int(f[1], &a.id);
         a.kind = DLG_ACTION_COMMAND;
+        if (ok) out->push_back(a);
+    } else if (strcmp(verb, "key") == 0) {
+        a.kind = DLG_ACTION_KEY;
+        a.value = n == 2 ? (int)SDL_GetScancodeFromName(f[1]) : (int)SDL_SCANCODE_UNKNOWN;
+        ok = a.value != SDL_SCANCODE_UNKNOWN;
         if (ok) out->push_back(a);
     } else if (strcmp(verb, "check") == 0) {
         ok = n == 2 && Parse_Int(f[1], &a.id);
@@ -703,13 +774,7 @@ static void Run_Interactive(Dialog_State* d, Win_Window window) {
             got = SDL_PollEvent(&e);
         }
         if (d->ended) break;
-        Ui_Present(window);
-        while (!d->pending.empty() && !d->ended) {
-            Dialog_Action a = d->pending.front();
-            d->pending.pop_front();
-            Perform(d, a);
-        }
-        d->pending.clear();
+        Run_Drawn_Frame(d, window);
     }
     for (SDL_Event& e : deferred) SDL_PushEvent(&e);
 }
@@ -740,6 +805,8 @@ static void Build_Controls(Dialog_State* d) {
         c.position = 0;
         c.checked = 0;
         c.selection = -1;
+        c.scrolled_to = -2;
+        c.selection_shown = 0;
         c.pixels = nullptr;
         c.dc = nullptr;
         Dlg_Map_Units(source->x, source->y, &c.x, &c.y);

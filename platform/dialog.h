@@ -37,6 +37,7 @@
 //   WM_PAINT       once after WM_INITDIALOG and whenever Dlg_Invalidate asked for it: the time
 //                  to draw into picture controls (Dlg_Get_Item_DC).
 //   WM_MOUSEMOVE, WM_LBUTTONDOWN  lparam = x | (y << 16) in the dialog's client pixels.
+// The owner window receives WM_ENTERIDLE whenever the dialog waits for the user (below).
 // Anything a procedure draws into the display and presents (DDraw through Display_Hidden_Surface)
 // shows at once with the dialog on top: presenting draws the UI layer and with it every open dialog.
 #ifndef QUILLORNE_PLATFORM_DIALOG_H
@@ -48,6 +49,12 @@
 #include "platform/gdi.h"
 #include "platform/system.h"
 #include "platform/window.h"
+
+// Sent to a dialog's owner window at each idle turn of the interactive loop, while the dialog
+// waits for the user (wparam MSGF_DIALOGBOX): the owner may draw and present a frame of its
+// picture there, over which the dialog is drawn. A file dialog sends it too.
+#define WM_ENTERIDLE 0x0121u
+#define MSGF_DIALOGBOX 0
 
 // Control kinds.
 #define DLG_PUSHBUTTON 1
@@ -196,6 +203,8 @@ int Dialog_Record_Scroll_Range(int record, int id, int* minimum, int* maximum);
 int Dialog_Record_Checked(int record, int id);
 int Dialog_Record_List_Selection(int record, int id);
 int Dialog_Record_List_Count(int record, int id);
+// 1 when the list's selected entry was wholly in view when the record was made.
+int Dialog_Record_List_Selection_Shown(int record, int id);
 int Dialog_Record_List_Text(int record, int id, int index, char* out, size_t size);
 // A pixel of a picture control as drawn (0x00RRGGBB); -1 outside it or when nothing was drawn.
 long Dialog_Record_Picture_Pixel(int record, int id, int x, int y);

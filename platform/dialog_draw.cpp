@@ -2,6 +2,7 @@
 // and turns what the user does into actions that the runner carries out after the frame (a
 // procedure may draw and present the picture, which must not happen inside a frame).
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cmath>
 #include <cstdio>
@@ -254,6 +255,8 @@ static void Draw_Control(Dialog_State* d, int index, ImVec2 origin, int top) {
         snprintf(id, sizeof id, "##list%d", index);
         ImGui::SetCursorScreenPos(at);
         if (ImGui::BeginListBox(id, size)) {
+            const ImRect view = ImGui::GetCurrentWindow()->InnerClipRect;
+            c.selection_shown = 0;
             for (size_t i = 0; i < c.items.size(); i++) {
                 char label[300];
                 snprintf(label, sizeof label, "%s##item%zu", c.items[i].c_str(), i);
@@ -262,8 +265,16 @@ static void Draw_Control(Dialog_State* d, int index, ImVec2 origin, int top) {
                     d->focus = index;
                     if (!selected) Queue(d, DLG_ACTION_LIST, c.id, 0, (int)i);
                 }
-                if (selected && ImGui::IsWindowAppearing()) ImGui::SetScrollHereY();
+                if (!selected) continue;
+                // A new selection (from the keys, the procedure or the first frame) is scrolled
+                // into view, as little as it takes.
+                if (c.scrolled_to != c.selection)
+                    ImGui::ScrollToItem(c.scrolled_to == -2 ? ImGuiScrollFlags_AlwaysCenterY
+                                                            : ImGuiScrollFlags_KeepVisibleEdgeY);
+                ImRect item(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+                c.selection_shown = item.Min.y >= view.Min.y - 0.5f && item.Max.y <= view.Max.y + 0.5f;
             }
+            c.scrolled_to = c.selection;
             ImGui::EndListBox();
         }
         if (focused) Focus_Frame(list, at, ImVec2(at.x + size.x, at.y + size.y));
@@ -319,9 +330,11 @@ static void Draw_One(Dialog_State* d, int depth, int top) {
     ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
                              ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
     if (!with_caption) flags |= ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove;
+    // A dialog below another takes no input and is dimmed as a whole; the panel stays opaque
+    // (a disabled window would be drawn see-through over the picture).
+    if (!top) flags |= ImGuiWindowFlags_NoInputs;
     char name[300];
     snprintf(name, sizeof name, "%s##dialog%d", with_caption ? t->caption : "", depth);
-    if (!top) ImGui::BeginDisabled(true);
     if (ImGui::Begin(name, nullptr, flags)) {
         if (top && !ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows)) ImGui::SetWindowFocus();
         ImVec2 pos = ImGui::GetWindowPos();
@@ -342,10 +355,15 @@ static void Draw_One(Dialog_State* d, int depth, int top) {
             if (inside && ImGui::IsMouseClicked(0) && !ImGui::IsAnyItemHovered())
                 Queue_Point(d, DLG_ACTION_LBUTTON, mx, my);
             Handle_Keys(d);
+        } else {
+            ImDrawList* list = ImGui::GetWindowDrawList();
+            ImVec2 end(pos.x + size.x, pos.y + size.y);
+            list->PushClipRect(pos, end, false);
+            list->AddRectFilled(pos, end, IM_COL32(0, 0, 0, DIALOG_DIM_ALPHA));
+            list->PopClipRect();
         }
     }
     ImGui::End();
-    if (!top) ImGui::EndDisabled();
     ImGui::PopStyleVar(2);
 }
 
@@ -360,7 +378,7 @@ int Dialog_Mouse_In_Box(float mouse_x, float mouse_y, float origin_x, float orig
     return 1;
 }
 
-void Dialog_Draw() {
+void Dialog_Draw(int covered) {
     size_t n = Dialog_Stack.size();
-    for (size_t i = 0; i < n; i++) Draw_One(Dialog_Stack[i], (int)i, i + 1 == n);
+    for (size_t i = 0; i < n; i++) Draw_One(Dialog_Stack[i], (int)i, i + 1 == n && !covered);
 }

@@ -21,6 +21,8 @@ struct Dialog_Control_State {
     int checked;                     // check boxes
     std::vector<std::string> items;  // list boxes
     int selection;
+    int scrolled_to;     // list boxes: the selection last scrolled into view (-2 before the first frame)
+    int selection_shown; // list boxes: 1 when the selected entry was wholly in view in the last frame
     SDL_Surface* pixels;  // picture controls: 0x00RRGGBB
     Gdi_Dc dc;
     int x, y, width, height;  // pixels, in the dialog's client area
@@ -37,6 +39,8 @@ struct Dialog_Control_State {
 #define DLG_ACTION_ESCAPE 9
 #define DLG_ACTION_SNAP 10
 #define DLG_ACTION_PAINT 11
+#define DLG_ACTION_KEY 12  // value = SDL scancode: down in one drawn frame, up in the next
+#define DLG_ACTION_IDLE 13 // one idle turn: the owner's WM_ENTERIDLE and a drawn frame
 
 struct Dialog_Action {
     int kind;
@@ -75,9 +79,13 @@ Dialog_Control_State* Dialog_Find_Control(Dialog_Window dialog, int id);
 // 1 when the control takes the keyboard focus.
 int Dialog_Takes_Focus(const Dialog_Control_State* control);
 
-// Drawn by the UI layer inside its frame (platform/dialog_draw.cpp).
+// Drawn by the UI layer inside its frame (platform/dialog_draw.cpp). Every dialog below the top
+// one is dimmed; covered: a file dialog is on top of them all, so none is the top one. The
+// picture itself is never dimmed: it shows the values being chosen.
 int Dialog_Showing();
-void Dialog_Draw();
+void Dialog_Draw(int covered);
+// The dimming of a dialog below another: black at this alpha over its whole window.
+#define DIALOG_DIM_ALPHA 110
 // 1 with the point (x, y) inside a dialog's box of width x height at origin when the mouse is at
 // (mouse_x, mouse_y) there; 0 for a point outside and for no mouse at all.
 int Dialog_Mouse_In_Box(float mouse_x, float mouse_y, float origin_x, float origin_y, int width, int height, int* x,

@@ -4,12 +4,15 @@
 #include "platform/file_dialog.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/ddraw.h"
+#include "platform/dialog.h"
 #include "platform/files.h"
 #include "platform/script.h"
 #include "platform/sdl_internal.h"
@@ -39,6 +42,15 @@ static int Filter_Choice = 0;  // 0-based
 static int Question = QUESTION_NONE;
 static char Question_Text[1200];
 static char Pending_Path[1024];
+// The list as last drawn ("..", folders, then files), the row the arrows put the highlight on,
+// and whether the next frame scrolls the highlighted row into view.
+static std::vector<Dialog_Entry> Shown;
+static int Highlight = -1;
+static int Scroll_To_Highlight = 0;
+// The "Files of type" drop-down was open in the last frame: Esc and the arrows are its own.
+static int Combo_Was_Open = 0;
+// The name field was changed from outside while it had the keyboard: it shows the new name.
+static int Name_Changed = 0;
 
 int File_Dialog_Showing() { return Showing; }
 
@@ -96,6 +108,8 @@ static int Matches_Patterns(const std::string& patterns, const char* name) {
 
 static void List_Folder() {
     Entries.clear();
+    Highlight = -1;
+    Scroll_To_Highlight = 1;
     std::string pattern = Folder;
     if (!pattern.empty() && pattern.back() != '\\' && pattern.back() != '/') pattern += '\\';
     pattern += "*";
@@ -217,8 +231,33 @@ static void Try_Accept() {
     }
 }
 
+// The highlighted row of the list: the one the arrows moved to while the name field still holds
+// its name, else the file named in the field; -1 for none.
+static int Highlight_Row() {
+    if (Highlight >= 0 && Highlight < (int)Shown.size() && Shown[(size_t)Highlight].name == Name_Field) return Highlight;
+    for (size_t i = 0; i < Shown.size(); i++)
+        if (!Shown[i].folder && Shown[i].name == Name_Field) return (int)i;
+    return -1;
+}
+
+// Moves the highlight by step rows (kept within the list) and puts that entry's name into the
+// name field, as the arrow keys do; 1 when it moved.
+static int File_Dialog_Move_Highlight(int step) {
+    if (Shown.empty() || !Showing || Question != QUESTION_NONE || Combo_Was_Open) return 0;
+    int from = Highlight_Row();
+    int next = from < 0 ? 0 : from + step;
+    if (next < 0) next = 0;
+    if (next >= (int)Shown.size()) next = (int)Shown.size() - 1;
+    Highlight = next;
+    snprintf(Name_Field, sizeof Name_Field, "%s", Shown[(size_t)next].name.c_str());
+    Scroll_To_Highlight = 1;
+    Name_Changed = 1;
+    return 1;
+}
+
 static void Open_Entry(const Dialog_Entry& entry) {
     if (entry.folder) {
+        if (entry.name == Name_Field) Name_Field[0] = 0;
         if (entry.name == "..") {
             std::string f = Folder;
             while (!f.empty() && (f.back() == '\\' || f.back() == '/')) f.pop_back();
@@ -284,33 +323,46 @@ void File_Dialog_Draw() {
     int chosen = -1, opened = -1;
     if (ImGui::BeginListBox("##files", ImVec2(-FLT_MIN, 8 * ImGui::GetTextLineHeightWithSpacing()))) {
         int has_parent = Folder.find_first_of("\\/") != Folder.find_last_of("\\/");
-        std::vector<Dialog_Entry> shown;
-        if (has_parent) shown.push_back({"..", 1});
-        shown.insert(shown.end(), Entries.begin(), Entries.end());
+        Shown.clear();
+        if (has_parent) Shown.push_back({"..", 1});
+        Shown.insert(Shown.end(), Entries.begin(), Entries.end());
+        std::vector<Dialog_Entry> shown = Shown;  // opening a folder below lists another
+        int highlight = Highlight_Row();
         for (size_t i = 0; i < shown.size(); i++) {
             char label[300];
             snprintf(label, sizeof label, shown[i].folder ? "[%s]##%zu" : "%s##%zu", shown[i].name.c_str(), i);
-            int selected = !shown[i].folder && shown[i].name == Name_Field;
+            int selected = (int)i == highlight;
             if (ImGui::Selectable(label, selected != 0, ImGuiSelectableFlags_AllowDoubleClick)) {
                 if (ImGui::IsMouseDoubleClicked(0)) opened = (int)i;
                 else chosen = (int)i;
             }
+            if (selected && Scroll_To_Highlight) ImGui::ScrollToItem(ImGuiScrollFlags_KeepVisibleEdgeY);
         }
-        if (opened >= 0) Open_Entry(shown[(size_t)opened]);
-        else if (chosen >= 0 && !shown[(size_t)chosen].folder)
+        Scroll_To_Highlight = 0;
+        if (opened >= 0) {
+            Open_Entry(shown[(size_t)opened]);
+        } else if (chosen >= 0 && !shown[(size_t)chosen].folder) {
             snprintf(Name_Field, sizeof Name_Field, "%s", shown[(size_t)chosen].name.c_str());
+            Highlight = chosen;
+        }
         ImGui::EndListBox();
     }
     ImGui::TextUnformatted("File name:");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(-FLT_MIN);
     if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+    // A field being edited keeps its own copy of the text: let go of it for one frame to show a
+    // name the arrows chose, then give it the keyboard again.
+    if (Name_Changed) ImGui::ClearActiveID();
     int enter = ImGui::InputText("##name", Name_Field, sizeof Name_Field, ImGuiInputTextFlags_EnterReturnsTrue);
+    if (Name_Changed) ImGui::SetKeyboardFocusHere(-1);
+    Name_Changed = 0;
     std::vector<std::pair<std::string, std::string>> filters = Filters(Record);
     ImGui::TextUnformatted("Files of type:");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(-FLT_MIN);
-    if (ImGui::BeginCombo("##type", filters[(size_t)Filter_Choice < filters.size() ? Filter_Choice : 0].first.c_str())) {
+    int combo_open = ImGui::BeginCombo("##type", filters[(size_t)Filter_Choice < filters.size() ? Filter_Choice : 0].first.c_str());
+    if (combo_open) {
         for (size_t i = 0; i < filters.size(); i++) {
             if (ImGui::Selectable(filters[i].first.c_str(), (int)i == Filter_Choice)) {
                 Filter_Choice = (int)i;
@@ -322,15 +374,35 @@ void File_Dialog_Draw() {
     ImGui::Spacing();
     int ok = ImGui::Button(Saving ? "Save" : "Open", ImVec2(80, 0));
     ImGui::SameLine();
-    int cancel = ImGui::Button("Cancel", ImVec2(80, 0)) || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
+    // Esc with the drop-down open closes only the drop-down (the layer has closed it already).
+    int escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)) && !combo_open && !Combo_Was_Open;
+    Combo_Was_Open = combo_open;
+    int cancel = ImGui::Button("Cancel", ImVec2(80, 0)) || escape;
     if (cancel) {
         Done = 1;
         Result = 0;
     } else if ((ok || enter) && !Done && opened < 0) {
-        Try_Accept();
+        // A folder the arrows moved to opens; anything else is a name to take.
+        int highlight = Highlight_Row();
+        if (highlight >= 0 && Shown[(size_t)highlight].folder) Open_Entry(Shown[(size_t)highlight]);
+        else Try_Accept();
     }
     if (Done) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
+}
+
+// Up, Down, Page Up and Page Down move through the list (the name field has the keyboard);
+// 1 when the key was taken so.
+static int Arrow_Key(const SDL_Event* e) {
+    if (e->type != SDL_KEYDOWN) return 0;
+    int page = 7;  // a list of eight rows keeps one row of the last page in view
+    switch (e->key.keysym.sym) {
+    case SDLK_UP: return File_Dialog_Move_Highlight(-1);
+    case SDLK_DOWN: return File_Dialog_Move_Highlight(1);
+    case SDLK_PAGEUP: return File_Dialog_Move_Highlight(-page);
+    case SDLK_PAGEDOWN: return File_Dialog_Move_Highlight(page);
+    default: return 0;
+    }
 }
 
 static int Run_Interactive() {
@@ -344,6 +416,8 @@ static int Run_Interactive() {
     Result = 0;
     First_Frame = 1;
     Question = QUESTION_NONE;
+    Combo_Was_Open = 0;
+    Shown.clear();
     List_Folder();
     // Window events that arrive meanwhile are handed on once the dialog is closed; closing
     // the program's window cancels the dialog first.
@@ -356,13 +430,17 @@ static int Run_Interactive() {
                 Done = 1;
                 Result = 0;
                 deferred.push_back(e);
-            } else {
+            } else if (!Arrow_Key(&e)) {
                 Ui_Feed_Event(&e);
                 if (e.type == SDL_WINDOWEVENT) deferred.push_back(e);
             }
             got = SDL_PollEvent(&e);
         }
-        if (!Done) Ui_Present(Record->owner);
+        if (Done) break;
+        // The owner may draw a frame of its picture under the dialog (see WM_ENTERIDLE).
+        long presented = DDraw_Presentations();
+        Win_Send_Message(Record->owner, WM_ENTERIDLE, MSGF_DIALOGBOX, 0);
+        if (!Done && DDraw_Presentations() == presented) Ui_Present(Record->owner);
     }
     Showing = 0;
     Ui_Present(Record->owner);

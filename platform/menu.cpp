@@ -1,6 +1,7 @@
 // The live menu: the loaded table and each item's check mark and enabled state.
 #include "platform/menu.h"
 
+#include <cctype>
 #include <cstring>
 
 static Menu_Entry Entries[MENU_MAX_ENTRIES];
@@ -88,6 +89,21 @@ void Menu_Display_Text(const char* text, char* out, int size, int* mnemonic) {
 const char* Menu_Shortcut_Text(const char* text) {
     const char* tab = text ? strchr(text, '\t') : nullptr;
     return tab ? tab + 1 : "";
+}
+
+int Menu_Find_Mnemonic(int first, int depth, int letter) {
+    int wanted = tolower((unsigned char)letter);
+    if (first < 0 || wanted == 0) return -1;
+    for (int i = first; i < Menu_Entry_Count(); i++) {
+        const Menu_Entry* e = Menu_Get_Entry(i);
+        if (e->depth < depth) break;
+        if (e->depth > depth || e->kind == MENU_SEPARATOR) continue;
+        char shown[128];
+        int mnemonic = -1;
+        Menu_Display_Text(e->text, shown, sizeof shown, &mnemonic);
+        if (mnemonic >= 0 && tolower((unsigned char)shown[mnemonic]) == wanted) return i;
+    }
+    return -1;
 }
 
 int Menu_Choose_Item(Win_Window window, unsigned command) {

@@ -45,6 +45,10 @@ int Menu_Is_Enabled(unsigned command);
 void Menu_Display_Text(const char* text, char* out, int size, int* mnemonic);
 // The shortcut text after "\t", or "".
 const char* Menu_Shortcut_Text(const char* text);
+// The entry of the popup whose entries start at `first` (at `depth`) that has `letter` as its
+// mnemonic, in either case; -1 for none. Entries of deeper popups are skipped; the popup ends
+// at the first entry of a smaller depth. For the bar's own titles: first 0, depth 0.
+int Menu_Find_Mnemonic(int first, int depth, int letter);
 // Chooses an item as the user would: posts its command message to the window when the item is
 // enabled. 1 when posted.
 int Menu_Choose_Item(Win_Window window, unsigned command);

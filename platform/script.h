@@ -15,6 +15,10 @@
 //   check:ID              click the check box ID
 //   list:ID:INDEX         choose entry INDEX of the list box ID
 //   click[:X:Y], mousemove[:X:Y], move[:X:Y], paint, enter, esc
+//   key:NAME              type the key NAME (SDL's key names: Down, Page Down, Escape, Tab ...)
+//                         on the drawn dialog, as the keyboard does; needs the dialog's window
+//   idle                  one turn of the dialog waiting for the user: its owner window gets
+//                         WM_ENTERIDLE (where the picture moves on) and the dialog is drawn
 //   snap                  record the dialog's controls for a test (Dialog_Record_...)
 // and for the main message loop, taken only when its queue is empty and no dialog or file
 // dialog is open (dialogs and boxes leave these where they are):

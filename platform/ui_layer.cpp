@@ -13,6 +13,7 @@
 #include "platform/ddraw_internal.h"
 #include "platform/dialog_internal.h"
 #include "platform/menu.h"
+#include "platform/picture_text.h"
 #include "platform/sdl_internal.h"
 
 static int Context_Ready = 0;
@@ -24,6 +25,20 @@ static int Layer_Drawn = 0;
 static int Menu_Popup_Open = 0;
 static int In_Frame = 0;
 static int Base_Unit_X = 0, Base_Unit_Y = 0;
+static char Picture_Text[128] = "";
+static int Picture_Text_Y = 0;
+// The keyboard's hold on the menu bar. F10 or a tap of Alt arms the bar: a title is shown
+// highlighted and nothing is open yet; a mnemonic letter, Enter or an arrow then opens a popup.
+// Requests made by keys are carried out in the next frame, where the popups are drawn.
+static int Armed_Title = -1;     // entry index of the highlighted title, -1 for none
+static int Alt_Tapped = 0;       // Alt went down and no other key or button since
+static int Open_Request = -1;    // entry index of a popup to open
+static int Close_Request = 0;    // MENU_CLOSE_ALL or MENU_CLOSE_INNERMOST
+static int Open_Title = -1;      // entry index of the open title
+static int Innermost_First = -1; // first entry of the innermost open popup (last frame)
+static int Innermost_Depth = -1;
+#define MENU_CLOSE_ALL 1
+#define MENU_CLOSE_INNERMOST 2
 #define FRAME_TEXTURES_MAX 16
 static SDL_Texture* Frame_Textures[FRAME_TEXTURES_MAX];
 static int Frame_Texture_Count = 0;
@@ -84,6 +99,11 @@ static void Ensure_Context() {
 
     ImGuiStyle& style = ImGui::GetStyle();
     ImGui::StyleColorsDark(&style);
+    // Panels are opaque, and no box dims the picture behind it (dialogs show it live); a dialog
+    // below another is dimmed by the dialogs' own drawing.
+    style.Colors[ImGuiCol_WindowBg].w = 1.0f;
+    style.Colors[ImGuiCol_PopupBg].w = 1.0f;
+    style.Colors[ImGuiCol_ModalWindowDimBg] = ImVec4(0.0f, 0.0f, 0.0f, 0.0f);
     style.WindowRounding = 0.0f;
     style.PopupRounding = 0.0f;
     Context_Ready = 1;
@@ -201,6 +221,131 @@ void Ui_Feed_Event(const SDL_Event* e) {
     }
 }
 
+// The title after (step 1) or before (step -1) the title at entry `from`, round the bar.
+static int Title_Step(int from, int step) {
+    int count = Menu_Entry_Count(), titles[MENU_MAX_ENTRIES], n = 0, at = -1;
+    for (int i = 0; i < count; i++) {
+        const Menu_Entry* e = Menu_Get_Entry(i);
+        if (e->depth != 0 || e->kind != MENU_POPUP) continue;
+        if (i == from) at = n;
+        titles[n++] = i;
+    }
+    if (n == 0) return -1;
+    if (at < 0) return step > 0 ? titles[0] : titles[n - 1];
+    return titles[((at + step) % n + n) % n];
+}
+
+// A mnemonic of an open popup: its item is chosen, its sub-menu opened.
+static void Take_Entry(Win_Window window, int index) {
+    const Menu_Entry* e = Menu_Get_Entry(index);
+    if (!e) return;
+    if (e->kind == MENU_POPUP) {
+        Open_Request = index;
+    } else if (e->kind == MENU_ITEM && Menu_Is_Enabled(e->command) == 1) {
+        Close_Request = MENU_CLOSE_ALL;
+        Menu_Choose_Item(window, e->command);
+    }
+}
+
+// The same key event for the Space bar.
+static const SDL_Event* As_Space(const SDL_Event* e, SDL_Event* copy) {
+    *copy = *e;
+    copy->key.keysym.scancode = SDL_SCANCODE_SPACE;
+    copy->key.keysym.sym = SDLK_SPACE;
+    return copy;
+}
+
+// The keys of a window with a menu bar; 1 when the menu took the key.
+static int Menu_Key(Win_Window window, const SDL_Event* e) {
+    SDL_Event copy;
+    SDL_Keycode sym = e->key.keysym.sym;
+    unsigned mod = e->key.keysym.mod;
+    int alt_key = sym == SDLK_LALT || sym == SDLK_RALT;
+    if (e->type == SDL_KEYUP) {
+        // A tap of Alt alone arms the bar, or lets go of it (and of an open menu).
+        if (alt_key && Alt_Tapped) {
+            if (Menu_Popup_Open) Close_Request = MENU_CLOSE_ALL;
+            else Armed_Title = Armed_Title >= 0 ? -1 : Title_Step(-1, 1);
+        }
+        if (alt_key) Alt_Tapped = 0;
+        Ui_Feed_Event(e);  // releases always reach the layer, so that no key stays down in it
+        if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) Ui_Feed_Event(As_Space(e, &copy));
+        return 0;
+    }
+    if (alt_key) {
+        if (!e->key.repeat) Alt_Tapped = 1;
+        return 1;
+    }
+    Alt_Tapped = 0;
+    int letter = (sym >= SDLK_a && sym <= SDLK_z) || (sym >= SDLK_0 && sym <= SDLK_9) ? (int)sym : 0;
+    int plain = !(mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI));
+    if (letter && (mod & KMOD_ALT) && !(mod & KMOD_CTRL)) {
+        // Alt+letter opens the title with that letter, also over another open menu; a letter
+        // of no title does nothing, as everywhere else.
+        int title = Menu_Find_Mnemonic(0, 0, letter);
+        if (title >= 0) {
+            Open_Request = title;
+            Armed_Title = -1;
+        }
+        return 1;
+    }
+    if (Menu_Popup_Open || Open_Request >= 0) {
+        if (letter && plain) {
+            int entry = Menu_Find_Mnemonic(Innermost_First, Innermost_Depth, letter);
+            if (entry >= 0) Take_Entry(window, entry);
+            return 1;
+        }
+        if (sym == SDLK_ESCAPE) {
+            // A popup asked for and not yet drawn is the innermost thing.
+            if (Open_Request >= 0) Open_Request = -1;
+            else Close_Request = MENU_CLOSE_INNERMOST;
+            return 1;
+        }
+        if (sym == SDLK_F10) {
+            Close_Request = MENU_CLOSE_ALL;
+            return 1;
+        }
+        // Arrows move through the menu; Enter chooses, as Space does in the layer.
+        Ui_Feed_Event(sym == SDLK_RETURN || sym == SDLK_KP_ENTER ? As_Space(e, &copy) : e);
+        return 1;
+    }
+    if (Armed_Title >= 0) {
+        if (letter && plain) {
+            int title = Menu_Find_Mnemonic(0, 0, letter);
+            if (title >= 0) {
+                Open_Request = title;
+                Armed_Title = -1;
+            }
+            return 1;
+        }
+        switch (sym) {
+        case SDLK_LEFT: Armed_Title = Title_Step(Armed_Title, -1); break;
+        case SDLK_RIGHT: Armed_Title = Title_Step(Armed_Title, 1); break;
+        case SDLK_UP:
+        case SDLK_DOWN:
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            Open_Request = Armed_Title;
+            Armed_Title = -1;
+            break;
+        default: Armed_Title = -1; break;  // Esc, F10 and any other key let go of the bar
+        }
+        return 1;
+    }
+    if (sym == SDLK_F10 && !(mod & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT | KMOD_GUI))) {
+        Armed_Title = Title_Step(-1, 1);
+        return 1;
+    }
+    return 0;
+}
+
+int Ui_Menu_Armed() { return Armed_Title >= 0; }
+
+int Ui_Menu_Open_Title(int* depth) {
+    if (depth) *depth = Menu_Popup_Open ? Innermost_Depth : 0;
+    return Menu_Popup_Open ? Open_Title : -1;
+}
+
 int Ui_Handle_Event(const SDL_Event* e) {
     if (!e) return 0;
     if (e->type == SDL_WINDOWEVENT) {
@@ -218,20 +363,20 @@ int Ui_Handle_Event(const SDL_Event* e) {
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEWHEEL: {
         Ui_Feed_Event(e);
+        if (e->type == SDL_MOUSEBUTTONDOWN) {
+            Alt_Tapped = 0;
+            Armed_Title = -1;
+        }
         if (Menu_Popup_Open) return 1;
         int y = e->type == SDL_MOUSEWHEEL ? (int)ImGui::GetIO().MousePos.y : e->button.y;
         return y < bar;
     }
     case SDL_KEYDOWN:
-    case SDL_TEXTINPUT:
-        // Keys belong to the window unless a menu is open (then they move through the menu).
-        if (!Menu_Popup_Open) return 0;
-        Ui_Feed_Event(e);
-        return 1;
     case SDL_KEYUP:
-        // Releases always reach the layer, so that no key stays down in it.
-        Ui_Feed_Event(e);
-        return 0;
+        // Keys belong to the window unless they work the menu (Alt, F10, a menu open or armed).
+        return Menu_Key(window, e);
+    case SDL_TEXTINPUT:
+        return Menu_Popup_Open || Armed_Title >= 0;
     default: return 0;
     }
 }
@@ -359,10 +504,25 @@ static int Draw_Entries(Win_Window window, int first, int depth, int horizontal)
         float text_x = horizontal ? at.x + std::floor(style.ItemSpacing.x * 0.5f) : at.x;
         float text_y = at.y + here->DC.CurrLineTextBaseOffset;
         if (e->kind == MENU_POPUP) {
+            if (Open_Request == i) {
+                ImGui::OpenPopup(label);
+                // Opened from the keyboard: its first entry shows where the arrows start.
+                GImGui->NavDisableHighlight = false;
+                Open_Request = -1;
+            }
+            if (horizontal && Armed_Title == i) {
+                ImVec2 text = ImGui::CalcTextSize(shown);
+                list->AddRectFilled(ImVec2(at.x, here->Pos.y), ImVec2(at.x + text.x + style.ItemSpacing.x,
+                                                                      here->Pos.y + (float)Ui_Menu_Bar_Height()),
+                                    ImGui::GetColorU32(ImGuiCol_HeaderHovered));
+            }
             int open = ImGui::BeginMenu(label, true);
             Underline_Mnemonic(list, text_x, text_y, shown, mnemonic, 1);
             if (open) {
                 Menu_Popup_Open = 1;
+                Innermost_First = i + 1;
+                Innermost_Depth = depth + 1;
+                if (depth == 0) Open_Title = i;
                 i = Draw_Entries(window, i + 1, depth + 1, 0);
                 ImGui::EndMenu();
                 continue;
@@ -381,13 +541,51 @@ static int Draw_Entries(Win_Window window, int first, int depth, int horizontal)
     return i;
 }
 
-static void Draw_Menu_Bar(Win_Window window) {
+// Carries out what the keys asked of the open popups.
+static void Close_Requested_Popups() {
+    ImGuiContext& g = *GImGui;
+    if (Close_Request == MENU_CLOSE_ALL && g.OpenPopupStack.Size > 0) ImGui::ClosePopupToLevel(0, true);
+    if (Close_Request == MENU_CLOSE_INNERMOST && g.OpenPopupStack.Size > 0) {
+        // Esc closes one popup; after the last one the bar stays armed on its title, and the
+        // next Esc lets go of the bar.
+        if (g.OpenPopupStack.Size == 1) Armed_Title = Open_Title;
+        ImGui::ClosePopupToLevel(g.OpenPopupStack.Size - 1, true);
+    }
+    Close_Request = 0;
+}
+
+static void Draw_Menu_Bar(Win_Window window, int usable) {
     Menu_Popup_Open = 0;
+    if (!usable) {
+        // Keys held for the menu wait for no modal dialog.
+        Armed_Title = Open_Request = -1;
+        Close_Request = 0;
+    }
     if (Menu_Entry_Count() == 0) return;
+    Close_Requested_Popups();
+    Innermost_First = Innermost_Depth = -1;
     if (ImGui::BeginMainMenuBar()) {
         Draw_Entries(window, 0, 0, 1);
         ImGui::EndMainMenuBar();
     }
+    Open_Request = -1;
+    if (Menu_Popup_Open) Armed_Title = -1;
+}
+
+void Ui_Set_Picture_Text(const char* text, int y) {
+    snprintf(Picture_Text, sizeof Picture_Text, "%s", text ? text : "");
+    Picture_Text_Y = y;
+}
+
+const char* Ui_Picture_Text() { return Picture_Text; }
+
+// The picture text in light grey with a dark shadow, the size of the bitmap font's letters.
+static void Draw_Picture_Text(int below_menu) {
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    float size = ImGui::GetFontSize() * 1.75f;
+    ImVec2 at(2.0f, (float)(below_menu + Picture_Text_Y));
+    list->AddText(ImGui::GetFont(), size, ImVec2(at.x + 1.0f, at.y + 1.0f), IM_COL32(0, 0, 0, 255), Picture_Text);
+    list->AddText(ImGui::GetFont(), size, at, IM_COL32(200, 200, 200, 255), Picture_Text);
 }
 
 void Ui_Draw_Layer(SDL_Renderer* renderer) {
@@ -400,7 +598,7 @@ void Ui_Draw_Layer(SDL_Renderer* renderer) {
     int with_menu = window && Win_Has_Menu(window);
     int file_dialog = File_Dialog_Showing();
     int dialog = Dialog_Showing();
-    if (!with_menu && !file_dialog && !dialog) {
+    if (!with_menu && !file_dialog && !dialog && !Picture_Text[0]) {
         Menu_Popup_Open = 0;
         return;
     }
@@ -415,10 +613,11 @@ void Ui_Draw_Layer(SDL_Renderer* renderer) {
     if (with_menu) {
         // The menu stays visible but does nothing while a modal dialog is open.
         if (dialog || file_dialog) ImGui::BeginDisabled(true);
-        Draw_Menu_Bar(window);
+        Draw_Menu_Bar(window, !dialog && !file_dialog);
         if (dialog || file_dialog) ImGui::EndDisabled();
     }
-    if (dialog) Dialog_Draw();
+    if (Picture_Text[0]) Draw_Picture_Text(with_menu ? Ui_Menu_Bar_Height() : 0);
+    if (dialog) Dialog_Draw(file_dialog);
     if (file_dialog) File_Dialog_Draw();
     ImGui::Render();
     if (Prepare_Font_Texture(renderer)) Render_Draw_Data(renderer, ImGui::GetDrawData());

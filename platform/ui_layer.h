@@ -22,6 +22,12 @@ int Ui_Menu_Bar_Height();
 void Ui_Present(Win_Window window);
 // 1 while a menu of the bar is open.
 int Ui_Menu_Open();
+// 1 while the bar is armed from the keyboard (F10 or a tap of Alt): a title is highlighted and
+// the next letter, arrow or Enter works the menu instead of the window.
+int Ui_Menu_Armed();
+// The menu entry of the open title (-1 when no menu is open) and the depth of the innermost
+// open popup's entries (1 for a title's own popup, 2 for a sub-menu of it, ...).
+int Ui_Menu_Open_Title(int* depth);
 
 // Implemented by window.cpp: 1 when the window was created (or restyled) with its menu.
 int Win_Has_Menu(Win_Window window);

@@ -52,8 +52,15 @@ void Set_Process_Command_Line(int argc, char** argv) {
     Process_Command_Line = line;
 }
 
-static unsigned long Read_Decimal(const char* p) {
+// A window id as the desktop writes it: decimal, or hex after "0x" (xwininfo and the screen-saver
+// daemons print ids so). Reading stops at the first character that is no digit.
+static unsigned long Read_Window_Id(const char* p) {
     unsigned long value = 0;
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && isxdigit((unsigned char)p[2])) {
+        for (p += 2; isxdigit((unsigned char)*p); p++)
+            value = value * 16 + (unsigned long)(isdigit((unsigned char)*p) ? *p - '0' : tolower((unsigned char)*p) - 'a' + 10);
+        return value;
+    }
     while (*p >= '0' && *p <= '9') {
         value = value * 10 + (unsigned long)(*p - '0');
         p++;
@@ -78,14 +85,14 @@ int Parse_Command_Line() {
     case 'l':
         p++;
         while (*p == ' ' || *p == ':') p++;
-        Parent_Window = Read_Decimal(p);
+        Parent_Window = Read_Window_Id(p);
         return PREVIEW;
     case 's': return SAVER;
     case 'c': return CONFIGURE;
     case 'a':
         p++;
         while (*p == ' ' || *p == ':') p++;
-        Parent_Window = Read_Decimal(p);
+        Parent_Window = Read_Window_Id(p);
         return CHANGE_PASSWORD;
     default: return CONFIGURE;
     }

@@ -23,6 +23,7 @@
 #include "shell/globals.h"
 #include "shell/hack_mode.h"
 #include "shell/saver_services.h"
+#include "shell/status_text.h"
 #include "titles/titles.h"
 #include "titles/transitions.h"
 
@@ -158,21 +159,48 @@ static int Draw_Still_Preview() {
     return 1;
 }
 
+// Draws the background of a frame (kaleidoscope or plasma). Under an open dialog the random
+// colours wait, as the random presets do: a change would pull the colours (and the working
+// values the dialogs keep in the plasma snapshot) away from the dialog.
+static int Draw_Background(int dialog_open) {
+    double interval = Plasma_Settings.random_colour_interval;
+    if (dialog_open) Plasma_Settings.random_colour_interval = 0.0;
+    int drawn = Kaleidoscope_Active ? Draw_Kaleidoscope(Hidden_Surface, Client_Width, Client_Height)
+                                    : Draw_Plasma(Hidden_Surface, 0, 0);
+    if (dialog_open) Plasma_Settings.random_colour_interval = interval;
+    return drawn;
+}
+
+static int Dialog_Frames_Failed = 0;
+
+static int Compose_Frame(int dialog_open);
+
 int Run_Quillorne() {
+    if (!Compose_Frame(0)) return 0;
+    Dialog_Frames_Failed = 0;
+    return 1;
+}
+
+int Run_Dialog_Frame() {
+    // Before the display is set up (the welcome dialog), or after a frame that failed under this
+    // dialog, the dialog is shown over the picture as it stands.
+    if (Dialog_Frames_Failed || !Hidden_Surface || !Visible_Surface || Saver_Mode != CONFIGURE) return 0;
+    if (Compose_Frame(1)) return 1;
+    Dialog_Frames_Failed = 1;
+    return 0;
+}
+
+static int Compose_Frame(int dialog_open) {
     static int traced = 0;
     Trace_Enter("Run_Quillorne", traced);
     Measure_Frame_Time();
     int normal = Saver_Mode != PREVIEW ||
                  (Plasma_Settings.preview_active && Plasma_Settings.random_preset_interval == 0);
     if (normal) {
-        Random_Preset_Timer(0);
-        if (Kaleidoscope_Active) {
-            if (!Draw_Kaleidoscope(Hidden_Surface, Client_Width, Client_Height)) {
-                Log_Message("Run_Quillorne():  Draw_Kaleidoscope FAILED");
-                return 0;
-            }
-        } else if (!Draw_Plasma(Hidden_Surface, 0, 0)) {
-            Log_Message("Run_Quillorne(): Draw_Plasma() FAILED");
+        if (!dialog_open) Random_Preset_Timer(0);
+        if (!Draw_Background(dialog_open)) {
+            Log_Message(Kaleidoscope_Active ? "Run_Quillorne():  Draw_Kaleidoscope FAILED"
+                                            : "Run_Quillorne(): Draw_Plasma() FAILED");
             return 0;
         }
         if (Scope_Active && !Draw_Scope(Hidden_Surface, 0, 0)) {
@@ -186,10 +214,7 @@ int Run_Quillorne() {
     } else if (!Draw_Still_Preview()) {
         return 0;
     }
-    if (Show_Fps == 1) {
-        if (Screen_Bpp == 8 || !Draw_Text(Hidden_Surface, 0, 40, 9, Fps_Text))
-            Draw_GDI_Text(Hidden_Surface, 0, 0, 0x00C8C8C8, Fps_Text);
-    }
+    Draw_Fps_Text(Show_Fps == 1 ? Fps_Text : nullptr);
     Draw_Status_Text();
     if (!Display_Transition(384.0)) {
         Log_Message("Run_Quillorne():Display_Transition FAILED");

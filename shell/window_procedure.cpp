@@ -10,6 +10,8 @@
 #include "display/surface.h"
 #include "kaleidoscope/kaleidoscope.h"
 #include "kaleidoscope/scope.h"
+#include "platform/dialog.h"
+#include "platform/files.h"
 #include "platform/help.h"
 #include "platform/menu.h"
 #include "platform/system.h"
@@ -560,6 +562,7 @@ int64_t Quillorne_Window_Procedure(Win_Window window, unsigned message, uint64_t
     case WM_EXITSIZEMOVE: On_Resize_End(); return 0;
     case WM_GETMINMAXINFO: On_Min_Max_Info(window, (Win_Min_Max_Info*)(intptr_t)lparam); return 0;
     case WM_KEYDOWN: On_Key((unsigned)wparam); return 0;
+    case WM_ENTERIDLE: Run_Dialog_Frame(); return 0;
     case WM_COMMAND:
         if (On_Command((unsigned)(wparam & 0xFFFF))) return 0;
         return Win_Default_Procedure(window, message, wparam, lparam);
@@ -606,6 +609,9 @@ int Update_Menu_Checks() {
         for (unsigned c = 40041; c <= 40047; c++) Grey_Or_Enable(c, 1);
         Grey_Or_Enable(40054, 1);
         Grey_Or_Enable(40056, 1);
+        // Compacting works on the object files whatever the picture shows; greyed only while
+        // the kaleidoscope runs without its slides, it must not stay greyed from then.
+        Grey_Or_Enable(40053, 0);
     }
     Check(40037, s.brighten != 0);
     Grey_Or_Enable(40039, 0);
@@ -688,6 +694,13 @@ int Choose_Custom_Scope() {
         snprintf(Plasma_Settings.custom_scope_path, sizeof Plasma_Settings.custom_scope_path, "%s", file);
         return 1;
     }
-    Log_Formatted("Open File folder %s filename %s title name %s FAILED", folder, file, title);
+    // The paths as the file system spells them (the folder is built with backslashes below a
+    // POSIX Windows directory); a path that would not fit is logged as it stands.
+    char shown_folder[MAX_PATH_LENGTH], shown_file[MAX_PATH_LENGTH];
+    if (!Sys_Resolve_Path(folder, shown_folder, sizeof shown_folder))
+        snprintf(shown_folder, sizeof shown_folder, "%s", folder);
+    if (!file[0] || !Sys_Resolve_Path(file, shown_file, sizeof shown_file))
+        snprintf(shown_file, sizeof shown_file, "%s", file);
+    Log_Formatted("Open File folder %s filename %s title name %s FAILED", shown_folder, shown_file, title);
     return 0;
 }

@@ -76,6 +76,18 @@ int Save_Conversion(Surface strip, int* written) {
     return 1;
 }
 
+// The log line above means nothing to the user, who only chose a menu item: say what the
+// command needs, and where.
+static void Say_No_Frames(const char* folder) {
+    char shown[MAX_PATH_LENGTH], text[MAX_PATH_LENGTH + 200];
+    if (!Sys_Resolve_Path(folder, shown, sizeof shown)) snprintf(shown, sizeof shown, "%s", folder);
+    snprintf(text, sizeof text,
+             "There are no frames to convert.\nPut the frames of the new object set, as .BMP files of one width, "
+             "in\n%s\nand choose Frame Convert again.",
+             shown);
+    Show_Message(text);
+}
+
 int Frame_Convert() {
     int result = 1;
     char folder[MAX_PATH_LENGTH], pattern[MAX_PATH_LENGTH];
@@ -88,6 +100,7 @@ int Frame_Convert() {
     Sys_Find_Handle search = First_Frame(pattern, &found);
     if (!search) {
         Log_Message("FindFirstFile returned INVALID_HANDLE_VALUE");
+        Say_No_Frames(folder);
         return 0;
     }
     char path[MAX_PATH_LENGTH * 2];

@@ -9,6 +9,7 @@
 #include "display/display_setup.h"
 #include "display/surface.h"
 #include "kaleidoscope/kaleidoscope.h"
+#include "kaleidoscope/scope.h"
 #include "platform/ddraw.h"
 #include "platform/dialog.h"
 #include "platform/gdi.h"
@@ -115,13 +116,35 @@ static void Store_Whole(double* field, int value) {
 // ---- GRANULARITYBOX ----
 
 static int Granularity_Value, Granularity_Bar_Maximum;
+// The granularity when the dialog opened, and the one the kaleidoscope was last rebuilt with
+// while it is open (GRANULARITY_NOTHING_TRIED before the first).
+#define GRANULARITY_NOTHING_TRIED INT_MIN
+static int Granularity_At_Open, Granularity_Tried = GRANULARITY_NOTHING_TRIED;
+
+// Rebuilds the kaleidoscope (with its slides and overlay) at a granularity, as the menu command
+// does after the dialog: the pattern then shows the granularity while the dialog is open. Done
+// when a step or a drag ends, not at every position of a drag: a rebuild sets up the slides anew.
+static void Try_Granularity(int value) {
+    if (value == Granularity_Tried) return;
+    Granularity_Tried = value;
+    Modify_Plasma(MODIFY_GRANULARITY, (float)value, 1);
+    if (!Kaleidoscope_Active) return;
+    Shutdown_Kaleidoscope();
+    Setup_Kaleidoscope(Client_Width, Client_Height);
+    if (Slides_Active) Modify_Plasma(MODIFY_SLIDES_ON, 1.0f, 0);
+    if (Scope_Active) {
+        Shutdown_Scope();
+        if (!Setup_Scope(Client_Width, Client_Height, -1)) Log_Message("Granularity_Dialog_Box(): Setup Scope FAILED");
+    }
+}
 
 static int Granularity_Procedure(Dialog_Window dialog, unsigned message, uint64_t wparam, int64_t lparam) {
     (void)lparam;
     switch (message) {
     case WM_INITDIALOG:
         Dialog_Begin_Cursor(0);
-        Granularity_Value = Plasma_Settings.granularity;
+        Granularity_Value = Granularity_At_Open = Plasma_Settings.granularity;
+        Granularity_Tried = GRANULARITY_NOTHING_TRIED;
         Granularity_Bar_Maximum = Granularity_Maximum(Screen_Height);
         Set_Bar(dialog, IDC_GRANULARITY_BAR, IDC_GRANULARITY_TEXT, GRANULARITY_MINIMUM, Granularity_Bar_Maximum,
                 Granularity_Value);
@@ -131,6 +154,8 @@ static int Granularity_Procedure(Dialog_Window dialog, unsigned message, uint64_
         Granularity_Value = Granularity_Scroll_Value(Granularity_Value, code, DLG_HIWORD(wparam),
                                                      Granularity_Bar_Maximum);
         Show_Value(dialog, IDC_GRANULARITY_BAR, IDC_GRANULARITY_TEXT, Granularity_Value);
+        if (code == SB_ENDSCROLL && (Granularity_Tried != GRANULARITY_NOTHING_TRIED || Granularity_Value != Granularity_At_Open))
+            Try_Granularity(Granularity_Value);
         return code <= SB_RIGHT;
     }
     case WM_COMMAND:
@@ -143,10 +168,12 @@ static int Granularity_Procedure(Dialog_Window dialog, unsigned message, uint64_
         case IDCANCEL:
             End_Dialog(dialog, IDCANCEL);
             Dialog_End_Cursor(0);
+            if (Granularity_Tried != GRANULARITY_NOTHING_TRIED) Try_Granularity(Granularity_At_Open);
             return 1;
         case IDC_DEFAULT:
             Granularity_Value = Granularity_Default(Screen_Height);
             Show_Value(dialog, IDC_GRANULARITY_BAR, IDC_GRANULARITY_TEXT, Granularity_Value);
+            Try_Granularity(Granularity_Value);
             return 1;
         }
         return 0;
@@ -160,6 +187,11 @@ int Run_Dialog_GRANULARITYBOX() { return Dialog_Box(Main_Window, &GRANULARITYBOX
 // ---- SLIDESPEEDBOX ----
 
 static int Slide_Speed_Value, Slide_Speed_At_Open, Slide_Speed_Maximum;
+// The speed the slides ran at when the dialog opened: the slides read the setting every frame,
+// so the bar's value is tried out on them while the dialog is open, and Cancel puts this back.
+static double Slide_Speed_Setting_At_Open;
+
+static void Try_Slide_Speed() { Plasma_Settings.slide_speed = Slide_Speed_Value; }
 
 static int Slide_Speed_Procedure(Dialog_Window dialog, unsigned message, uint64_t wparam, int64_t lparam) {
     (void)lparam;
@@ -167,6 +199,7 @@ static int Slide_Speed_Procedure(Dialog_Window dialog, unsigned message, uint64_
     case WM_INITDIALOG:
         Dialog_Begin_Cursor(0);
         Slide_Speed_Value = Slide_Speed_At_Open = Dialog_Truncate(Plasma_Settings.slide_speed);
+        Slide_Speed_Setting_At_Open = Plasma_Settings.slide_speed;
         Slide_Speed_Maximum = (Screen_Height / 32) * 16;
         Set_Bar(dialog, IDC_SLIDE_SPEED_BAR, IDC_SLIDE_SPEED_TEXT, 0, Slide_Speed_Maximum, Slide_Speed_Value);
         Dlg_Check_Button(dialog, IDC_IGNORE_FPS_CHECK, Check_State(Plasma_Settings.ignore_fps));
@@ -175,6 +208,7 @@ static int Slide_Speed_Procedure(Dialog_Window dialog, unsigned message, uint64_
         int code = DLG_LOWORD(wparam);
         Slide_Speed_Value = Dialog_Scroll_Value(Slide_Speed_Value, code, DLG_HIWORD(wparam), 0, Slide_Speed_Maximum, 1, 1);
         Show_Value(dialog, IDC_SLIDE_SPEED_BAR, IDC_SLIDE_SPEED_TEXT, Slide_Speed_Value);
+        if (code <= SB_RIGHT && Slide_Speed_Value != Dialog_Truncate(Plasma_Settings.slide_speed)) Try_Slide_Speed();
         return code <= SB_RIGHT;
     }
     case WM_COMMAND:
@@ -183,19 +217,21 @@ static int Slide_Speed_Procedure(Dialog_Window dialog, unsigned message, uint64_
             End_Dialog(dialog, IDOK);
             Dialog_End_Cursor(0);
             // A speed the bar left as it was keeps its fraction (the command carries a float).
-            double before = Plasma_Settings.slide_speed;
+            double before = Slide_Speed_Setting_At_Open;
             int unchanged = Slide_Speed_Value == Slide_Speed_At_Open && std::isfinite(before);
             Modify_Plasma(MODIFY_SLIDE_SPEED, unchanged ? (float)before : (float)Slide_Speed_Value, 1);
             if (unchanged) Plasma_Settings.slide_speed = before;
             return 1;
         }
         case IDCANCEL:
+            Plasma_Settings.slide_speed = Slide_Speed_Setting_At_Open;
             End_Dialog(dialog, IDCANCEL);
             Dialog_End_Cursor(0);
             return 1;
         case IDC_DEFAULT:
             Slide_Speed_Value = 10;
             Show_Value(dialog, IDC_SLIDE_SPEED_BAR, IDC_SLIDE_SPEED_TEXT, Slide_Speed_Value);
+            Try_Slide_Speed();
             // Default also ignores the frame rate, at once: Cancel keeps that.
             Plasma_Settings.ignore_fps = 1;
             Dlg_Check_Button(dialog, IDC_IGNORE_FPS_CHECK, BST_CHECKED);
@@ -429,6 +465,16 @@ static const char* const Background_Names[] = {"No Background", "Gradual Fill", 
 #define BRIGHTNESS_MAXIMUM 200
 
 static int Brightness_Value;
+// The slides read these settings every frame: the dialog tries its choices out on them while it
+// is open, and Cancel puts back what they held when it opened.
+static int32_t Background_At_Open, Brightness_At_Open, Variable_At_Open;
+
+static void Try_Background(Dialog_Window dialog) {
+    int selection = Dlg_List_Get_Selection(dialog, IDC_BACKGROUND_LIST);
+    if (selection >= 0 && selection < BACKGROUND_KINDS) Modify_Plasma(MODIFY_BACKGROUND, (float)selection, 0);
+    Modify_Plasma(MODIFY_GRADIENT_BRIGHTNESS, (float)Brightness_Value, 0);
+    Modify_Plasma(MODIFY_GRADIENT_VARIABLE, Dlg_Is_Checked(dialog, IDC_GRADIENT_VARIABLE_CHECK) ? 1.0f : 0.0f, 0);
+}
 
 static int Background_Procedure(Dialog_Window dialog, unsigned message, uint64_t wparam, int64_t lparam) {
     (void)lparam;
@@ -436,6 +482,9 @@ static int Background_Procedure(Dialog_Window dialog, unsigned message, uint64_t
     case WM_INITDIALOG:
         // This dialog shows the cursor in a window too.
         Dialog_Begin_Cursor(1);
+        Background_At_Open = Plasma_Settings.background;
+        Brightness_At_Open = Plasma_Settings.gradient_brightness;
+        Variable_At_Open = Plasma_Settings.gradient_variable;
         for (int i = 0; i < BACKGROUND_KINDS; i++) Dlg_List_Insert_String(dialog, IDC_BACKGROUND_LIST, i, Background_Names[i]);
         Dlg_List_Set_Selection(dialog, IDC_BACKGROUND_LIST,
                                Plasma_Settings.background >= 0 && Plasma_Settings.background < BACKGROUND_KINDS
@@ -450,23 +499,25 @@ static int Background_Procedure(Dialog_Window dialog, unsigned message, uint64_t
         Brightness_Value = Dialog_Scroll_Value(Brightness_Value, code, DLG_HIWORD(wparam), BRIGHTNESS_MINIMUM,
                                                BRIGHTNESS_MAXIMUM, 1, 1);
         Show_Value(dialog, IDC_BRIGHTNESS_BAR, IDC_BRIGHTNESS_TEXT, Brightness_Value);
+        if (code <= SB_RIGHT && Brightness_Value != Plasma_Settings.gradient_brightness) Try_Background(dialog);
         return code <= SB_RIGHT;
     }
     case WM_COMMAND:
         switch (DLG_LOWORD(wparam)) {
-        case IDOK: {
-            int selection = Dlg_List_Get_Selection(dialog, IDC_BACKGROUND_LIST);
-            if (selection >= 0 && selection < BACKGROUND_KINDS) Modify_Plasma(MODIFY_BACKGROUND, (float)selection, 0);
-            Modify_Plasma(MODIFY_GRADIENT_BRIGHTNESS, (float)Brightness_Value, 0);
-            Modify_Plasma(MODIFY_GRADIENT_VARIABLE, Dlg_Is_Checked(dialog, IDC_GRADIENT_VARIABLE_CHECK) ? 1.0f : 0.0f, 0);
+        case IDOK:
+            Try_Background(dialog);
             End_Dialog(dialog, IDOK);
             Dialog_End_Cursor(1);
             return 1;
-        }
         case IDCANCEL:
+            Plasma_Settings.background = Background_At_Open;
+            Plasma_Settings.gradient_brightness = Brightness_At_Open;
+            Plasma_Settings.gradient_variable = Variable_At_Open;
             End_Dialog(dialog, IDCANCEL);
             Dialog_End_Cursor(1);
             return 1;
+        case IDC_BACKGROUND_LIST:
+        case IDC_GRADIENT_VARIABLE_CHECK: Try_Background(dialog); return 0;
         case IDC_CONFIGURE_SINE_WAVES: Run_Dialog_SINEWAVEBOX(); return 1;
         }
         return 0;
@@ -484,8 +535,17 @@ int Run_Dialog_BACKGROUNDBOX() { return Dialog_Box(Main_Window, &BACKGROUNDBOX_T
 #define ZONE_BAR_MAXIMUM 50
 
 static int Zone_Frequency_Value, Zone_Duration_Value;
+// Read by the slides every frame: tried out while the dialog is open, put back by Cancel.
+static int32_t Zone_Frequency_At_Open, Zone_Duration_At_Open, Multicolour_Zones_At_Open;
+
 
 static int Zone_Flip(int value) { return (int)((unsigned)ZONE_BAR_MAXIMUM - (unsigned)value); }
+
+static void Try_Zones(Dialog_Window dialog) {
+    Plasma_Settings.zone_frequency = Zone_Flip(Zone_Frequency_Value);
+    Plasma_Settings.zone_duration = Zone_Duration_Value;
+    Plasma_Settings.multicolour_zones = Dlg_Is_Checked(dialog, IDC_MULTICOLOUR_ZONES_CHECK) ? 1 : 0;
+}
 
 static void Show_Zone_Values(Dialog_Window dialog) {
     Show_Value(dialog, IDC_ZONE_FREQUENCY_BAR, IDC_ZONE_FREQUENCY_TEXT, Zone_Frequency_Value);
@@ -496,6 +556,9 @@ static int Zone_Procedure(Dialog_Window dialog, unsigned message, uint64_t wpara
     switch (message) {
     case WM_INITDIALOG:
         Dialog_Begin_Cursor(0);
+        Zone_Frequency_At_Open = Plasma_Settings.zone_frequency;
+        Zone_Duration_At_Open = Plasma_Settings.zone_duration;
+        Multicolour_Zones_At_Open = Plasma_Settings.multicolour_zones;
         Zone_Frequency_Value = Zone_Flip(Plasma_Settings.zone_frequency);
         Zone_Duration_Value = Plasma_Settings.zone_duration;
         Dlg_Set_Scroll_Range(dialog, IDC_ZONE_FREQUENCY_BAR, 0, ZONE_BAR_MAXIMUM);
@@ -510,6 +573,7 @@ static int Zone_Procedure(Dialog_Window dialog, unsigned message, uint64_t wpara
         else if ((int)lparam == IDC_ZONE_DURATION_BAR)
             Zone_Duration_Value = Dialog_Scroll_Value(Zone_Duration_Value, code, position, 0, ZONE_BAR_MAXIMUM, 1, 1);
         Show_Zone_Values(dialog);
+        if (code <= SB_RIGHT) Try_Zones(dialog);
         return code <= SB_RIGHT;
     }
     case WM_COMMAND:
@@ -517,11 +581,12 @@ static int Zone_Procedure(Dialog_Window dialog, unsigned message, uint64_t wpara
         case IDOK:
             End_Dialog(dialog, IDOK);
             Dialog_End_Cursor(0);
-            Plasma_Settings.zone_frequency = Zone_Flip(Zone_Frequency_Value);
-            Plasma_Settings.zone_duration = Zone_Duration_Value;
-            Plasma_Settings.multicolour_zones = Dlg_Is_Checked(dialog, IDC_MULTICOLOUR_ZONES_CHECK) ? 1 : 0;
+            Try_Zones(dialog);
             return 1;
         case IDCANCEL:
+            Plasma_Settings.zone_frequency = Zone_Frequency_At_Open;
+            Plasma_Settings.zone_duration = Zone_Duration_At_Open;
+            Plasma_Settings.multicolour_zones = Multicolour_Zones_At_Open;
             End_Dialog(dialog, IDCANCEL);
             Dialog_End_Cursor(0);
             return 1;
@@ -530,7 +595,9 @@ static int Zone_Procedure(Dialog_Window dialog, unsigned message, uint64_t wpara
             Zone_Duration_Value = 6;
             Show_Zone_Values(dialog);
             Dlg_Check_Button(dialog, IDC_MULTICOLOUR_ZONES_CHECK, BST_CHECKED);
+            Try_Zones(dialog);
             return 1;
+        case IDC_MULTICOLOUR_ZONES_CHECK: Try_Zones(dialog); return 0;
         }
         return 0;
     case WM_MOVE: Dialog_Present_Windowed(); return 0;
@@ -546,12 +613,23 @@ static const char* const Direction_Names[] = {"Slide In", "Slide Out", "Alternat
 #define DIRECTION_KINDS 4
 
 static int Direction_Value;
+// Read by the slides every frame: tried out while the dialog is open, put back by Cancel (a
+// direction Default stored is kept, as Default stores it at once).
+static int32_t Direction_Frequency_At_Open, Direction_At_Open;
+
+static void Try_Direction(Dialog_Window dialog) {
+    Plasma_Settings.direction_change_frequency = Direction_Value;
+    int selection = Dlg_List_Get_Selection(dialog, IDC_DIRECTION_LIST);
+    if (selection >= 0 && selection < DIRECTION_KINDS) Plasma_Settings.slide_direction = selection;
+}
 
 static int Direction_Procedure(Dialog_Window dialog, unsigned message, uint64_t wparam, int64_t lparam) {
     (void)lparam;
     switch (message) {
     case WM_INITDIALOG: {
         Dialog_Begin_Cursor(0);
+        Direction_Frequency_At_Open = Plasma_Settings.direction_change_frequency;
+        Direction_At_Open = Plasma_Settings.slide_direction;
         Direction_Value = Clamp(Plasma_Settings.direction_change_frequency, 1, 1000);
         Set_Bar(dialog, IDC_DIRECTION_BAR, IDC_DIRECTION_TEXT, 1, 1000, Direction_Value);
         for (int i = 0; i < DIRECTION_KINDS; i++) Dlg_List_Add_String(dialog, IDC_DIRECTION_LIST, Direction_Names[i]);
@@ -563,6 +641,7 @@ static int Direction_Procedure(Dialog_Window dialog, unsigned message, uint64_t 
         int code = DLG_LOWORD(wparam);
         Direction_Value = Dialog_Scroll_Value(Direction_Value, code, DLG_HIWORD(wparam), 1, 1000, 1, 1);
         Show_Value(dialog, IDC_DIRECTION_BAR, IDC_DIRECTION_TEXT, Direction_Value);
+        if (code <= SB_RIGHT && Direction_Value != Plasma_Settings.direction_change_frequency) Try_Direction(dialog);
         return code <= SB_RIGHT;
     }
     case WM_COMMAND:
@@ -576,15 +655,19 @@ static int Direction_Procedure(Dialog_Window dialog, unsigned message, uint64_t 
             return 1;
         }
         case IDCANCEL:
+            Plasma_Settings.direction_change_frequency = Direction_Frequency_At_Open;
+            Plasma_Settings.slide_direction = Direction_At_Open;
             End_Dialog(dialog, IDCANCEL);
             Dialog_End_Cursor(0);
             return 1;
         case IDC_DEFAULT:
             Direction_Value = 1000;
             Show_Value(dialog, IDC_DIRECTION_BAR, IDC_DIRECTION_TEXT, Direction_Value);
-            Plasma_Settings.slide_direction = SLIDE_RANDOM;
+            Plasma_Settings.slide_direction = Direction_At_Open = SLIDE_RANDOM;
             Dlg_List_Set_Selection(dialog, IDC_DIRECTION_LIST, SLIDE_RANDOM);
+            Try_Direction(dialog);
             return 1;
+        case IDC_DIRECTION_LIST: Try_Direction(dialog); return 0;
         }
         return 0;
     case WM_MOVE: Dialog_Present_Windowed(); return 0;
@@ -597,6 +680,14 @@ int Run_Dialog_DIRECTIONBOX() { return Dialog_Box(Main_Window, &DIRECTIONBOX_Tem
 // ---- FADEBOX ----
 
 static int Fade_Light_Value, Fade_Hue_Value, Fade_Saturation_Value;
+// Read by the slides every frame: tried out while the dialog is open, put back by Cancel.
+static int32_t Fade_Light_At_Open, Fade_Hue_At_Open, Fade_Saturation_At_Open;
+
+static void Try_Fade() {
+    Plasma_Settings.fade_light = Fade_Light_Value;
+    Plasma_Settings.fade_hue = Fade_Hue_Value;
+    Plasma_Settings.fade_saturation = Fade_Saturation_Value;
+}
 
 static void Show_Fade_Values(Dialog_Window dialog) {
     Show_Value(dialog, IDC_FADE_LIGHT_BAR, IDC_FADE_LIGHT_TEXT, Fade_Light_Value);
@@ -608,6 +699,9 @@ static int Fade_Procedure(Dialog_Window dialog, unsigned message, uint64_t wpara
     switch (message) {
     case WM_INITDIALOG:
         Dialog_Begin_Cursor(0);
+        Fade_Light_At_Open = Plasma_Settings.fade_light;
+        Fade_Hue_At_Open = Plasma_Settings.fade_hue;
+        Fade_Saturation_At_Open = Plasma_Settings.fade_saturation;
         Fade_Light_Value = Plasma_Settings.fade_light;
         Fade_Hue_Value = Plasma_Settings.fade_hue;
         Fade_Saturation_Value = Plasma_Settings.fade_saturation;
@@ -626,6 +720,7 @@ static int Fade_Procedure(Dialog_Window dialog, unsigned message, uint64_t wpara
             break;
         }
         Show_Fade_Values(dialog);
+        if (code <= SB_RIGHT) Try_Fade();
         return code <= SB_RIGHT;
     }
     case WM_COMMAND:
@@ -633,11 +728,12 @@ static int Fade_Procedure(Dialog_Window dialog, unsigned message, uint64_t wpara
         case IDOK:
             End_Dialog(dialog, IDOK);
             Dialog_End_Cursor(0);
-            Plasma_Settings.fade_light = Fade_Light_Value;
-            Plasma_Settings.fade_hue = Fade_Hue_Value;
-            Plasma_Settings.fade_saturation = Fade_Saturation_Value;
+            Try_Fade();
             return 1;
         case IDCANCEL:
+            Plasma_Settings.fade_light = Fade_Light_At_Open;
+            Plasma_Settings.fade_hue = Fade_Hue_At_Open;
+            Plasma_Settings.fade_saturation = Fade_Saturation_At_Open;
             End_Dialog(dialog, IDCANCEL);
             Dialog_End_Cursor(0);
             return 1;

@@ -1,5 +1,6 @@
 // The sine-wave dialog works on copies: one whole number per bar and the two check states,
-// taken when it opens and written back only by OK.
+// taken when it opens. While it is open every change is tried out on the waves (which start
+// again with new random waves); OK keeps the copies, Cancel puts back the settings it found.
 #include "waves/wave_dialog.h"
 
 #include "platform/dialog.h"
@@ -20,6 +21,34 @@ static int Wave_Multicolour, Wave_Clear;
 // The density's bar position at open: a density the bar was not moved from is written back as
 // it was stored, not as the nearest step below it.
 static int Wave_Density_At_Open;
+
+struct Wave_Settings {
+    int32_t pixels, amplitude, variance, band_width, multicolour, clear;
+    double density;
+};
+static Wave_Settings Waves_At_Open;
+static int Waves_Tried = 0;
+
+static void Put_Waves(const Wave_Settings& w) {
+    Plasma_Settings_Record& s = Plasma_Settings;
+    s.wave_variance = w.variance;
+    s.wave_pixels_per_frame = w.pixels;
+    s.wave_clear_screen = w.clear;
+    s.wave_amplitude = w.amplitude;
+    Waves_Reset_Pending = 1;
+    s.wave_density = w.density;
+    s.wave_band_width = w.band_width;
+    s.multicolour_waves = w.multicolour;
+}
+
+// The copies into the settings, in the order OK writes them.
+static void Try_Waves() {
+    Wave_Settings w = {Wave_Pixels, Wave_Amplitude, Wave_Variance, Wave_Band_Width, Wave_Multicolour, Wave_Clear,
+                       Wave_Density != Wave_Density_At_Open ? Wave_Density_From_Position(Wave_Density)
+                                                            : Waves_At_Open.density};
+    Put_Waves(w);
+    Waves_Tried = 1;
+}
 
 static void Show_Wave_Values(Dialog_Window dialog) {
     Dlg_Set_Scroll_Pos(dialog, IDC_WAVE_PIXELS_BAR, Wave_Pixels);
@@ -59,6 +88,9 @@ static int Sine_Wave_Procedure(Dialog_Window dialog, unsigned message, uint64_t 
         Wave_Band_Width = s.wave_band_width;
         Wave_Multicolour = s.multicolour_waves;
         Wave_Clear = s.wave_clear_screen;
+        Waves_At_Open = {s.wave_pixels_per_frame, s.wave_amplitude, s.wave_variance, s.wave_band_width,
+                         s.multicolour_waves,     s.wave_clear_screen, s.wave_density};
+        Waves_Tried = 0;
         Dialog_Begin_Cursor(0);
         Dlg_Set_Scroll_Range(dialog, IDC_WAVE_PIXELS_BAR, 1, 256);
         Dlg_Set_Scroll_Range(dialog, IDC_WAVE_AMPLITUDE_BAR, 0, 500);
@@ -73,6 +105,7 @@ static int Sine_Wave_Procedure(Dialog_Window dialog, unsigned message, uint64_t 
     case WM_HSCROLL: {
         int handled = Wave_Scroll((int)lparam, DLG_LOWORD(wparam), DLG_HIWORD(wparam));
         Show_Wave_Values(dialog);
+        if (handled) Try_Waves();
         return handled;
     }
     case WM_COMMAND:
@@ -80,28 +113,23 @@ static int Sine_Wave_Procedure(Dialog_Window dialog, unsigned message, uint64_t 
         case IDC_WAVE_MULTICOLOUR_BUTTON:
             Wave_Multicolour = Wave_Multicolour ? 0 : 1;
             Dlg_Check_Button(dialog, IDC_WAVE_MULTICOLOUR_CHECK, Wave_Multicolour ? BST_CHECKED : BST_UNCHECKED);
+            Try_Waves();
             return 0;
         case IDC_WAVE_CLEAR_BUTTON:
             Wave_Clear = Wave_Clear ? 0 : 1;
             Dlg_Check_Button(dialog, IDC_WAVE_CLEAR_CHECK, Wave_Clear ? BST_CHECKED : BST_UNCHECKED);
+            Try_Waves();
             return 0;
-        case IDOK: {
+        case IDOK:
             End_Dialog(dialog, IDOK);
             Dialog_End_Cursor(0);
-            Plasma_Settings_Record& s = Plasma_Settings;
-            s.wave_variance = Wave_Variance;
-            s.wave_pixels_per_frame = Wave_Pixels;
-            s.wave_clear_screen = Wave_Clear;
-            s.wave_amplitude = Wave_Amplitude;
-            Waves_Reset_Pending = 1;
-            if (Wave_Density != Wave_Density_At_Open) s.wave_density = Wave_Density_From_Position(Wave_Density);
-            s.wave_band_width = Wave_Band_Width;
-            s.multicolour_waves = Wave_Multicolour;
+            Try_Waves();
             return 1;
-        }
         case IDCANCEL:
             End_Dialog(dialog, IDCANCEL);
             Dialog_End_Cursor(0);
+            if (Waves_Tried) Put_Waves(Waves_At_Open);
+            Waves_Tried = 0;
             return 1;
         }
         return 0;

@@ -30,10 +30,12 @@ e2e_wait 10 "the contrast dialog" dialog_open
 e2e_shot dialog-open
 title_bottom=$((Y + $(title_rows | tail -1)))
 
-# The thumb is the one patch of the scroll-bar grab grey (79,79,79) below the caption.
+# The thumb is the one patch of the scroll-bar grab grey (79,79,79) below the caption: the first
+# run of four such pixels in a row (a lone pixel of that grey can be the edge of a letter).
 thumb() {
   import -window root -crop "${WIDTH}x80+$X+$title_bottom" -depth 8 txt:- 2>/dev/null |
-    awk -F'[,:]' 'index($0, "(79,79,79)") { print $1, $2; exit }'
+    awk -F'[,:]' 'index($0, "(79,79,79)") { if ($2 == row && $1 == last + 1) run++; else { run = 1; first = $1 }
+                                             row = $2; last = $1; if (run == 4) { print first, row; exit } }'
 }
 read -r thumb_x thumb_y < <(thumb)
 [ -n "$thumb_x" ] || { echo "no scroll-bar thumb in the dialog" >&2; exit 1; }

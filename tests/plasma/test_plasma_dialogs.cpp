@@ -273,3 +273,52 @@ TEST_F(Plasma_Dialogs, ColourCancelRestoresColoursAndFlagsOfTheOpening) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the owner window saw of the setting while the dialog waited for the user.
+double (*Read_Setting)() = nullptr;
+double Seen_While_Open = -1.0;
+
+int64_t Watching_Procedure(Win_Window window, unsigned message, uint64_t wparam, int64_t lparam) {
+    if (message == WM_ENTERIDLE && Read_Setting) Seen_While_Open = Read_Setting();
+    return Win_Default_Procedure(window, message, wparam, lparam);
+}
+
+TEST_F(Plasma_Dialogs, TheSettingFollowsTheBarWhileOpenAndCancelPutsItBack) {
+    // The class's procedure is the window's (the display stays on the fixture's window).
+    Win_Register_Class("Quillorne", Watching_Procedure, 0);
+    struct Case {
+        const char* what;
+        int (*run)();
+        const char* script;
+        double (*read)();
+        double live;
+    } cases[] = {
+        {"speed", Run_Dialog_SPEEDBOX, "scroll:1000:POS:200;idle;cancel", [] { return Plasma_Settings.speed; }, 200.0},
+        {"contrast", Run_Dialog_CONTRASTBOX, "scroll:1004:POS:30;idle;cancel",
+         [] { return (double)Plasma_Settings.contrast; }, 30.0},
+        {"sway", Run_Dialog_SWAYBOX, "scroll:1005:POS:50;idle;cancel", [] { return (double)Plasma_Settings.sway; },
+         (double)(50 * 0.1f)},
+        {"ripples", Run_Dialog_ANGLE_ABOX, "scroll:1010:LINERIGHT;idle;cancel",
+         [] { return (double)Plasma_Settings.ripples; }, (double)(float)(55 / 10.0)},
+        {"interference", Run_Dialog_ANGLE_BBOX, "press:3;scroll:1007:LEFT;idle;cancel",
+         [] { return (double)Plasma_Settings.interference; }, (double)(float)1.0},
+        {"complexity", Run_Dialog_CONSTANT_ABOX, "scroll:1020:POS:300;idle;cancel",
+         [] { return (double)Plasma_Settings.complexity; }, 300.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Read_Setting = c.read;
+        Seen_While_Open = -1.0;
+        double before = c.read();
+        Script_Set(c.script);
+        EXPECT_EQ(c.run(), IDCANCEL);
+        EXPECT_DOUBLE_EQ(Seen_While_Open, c.live) << "the picture is drawn with the value on the bar";
+        EXPECT_DOUBLE_EQ(c.read(), before) << "Cancel puts the setting of the opening back";
+    }
+    Read_Setting = nullptr;
+    Win_Register_Class("Quillorne", Win_Default_Procedure, 0);
+}
+
+}  // namespace

@@ -37,6 +37,12 @@ TEST(CommandLine, Grammar) {
         {"quillorne.scr /p", PREVIEW, 0},
         {"quillorne.scr /p abc", PREVIEW, 0},
         {"quillorne.scr /a 55", CHANGE_PASSWORD, 55},
+        {"quillorne.scr /p 0x1e00004", PREVIEW, 0x1e00004},
+        {"quillorne.scr /p 0X1E00004", PREVIEW, 0x1e00004},
+        {"quillorne.scr /l:0xffjunk", PREVIEW, 0xff},
+        {"quillorne.scr /a 0x2a", CHANGE_PASSWORD, 42},
+        {"quillorne.scr /p 0x", PREVIEW, 0},
+        {"quillorne.scr /p 0123", PREVIEW, 123},  // a leading zero is no octal
         {"quillorne.scr //s", CONFIGURE, 0},
         {"\"C:\\Program Files\\quillorne.scr\" /s", SAVER, 0},
         {"\"C:\\Program Files\\quillorne.scr\"", CONFIGURE, 0},

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "display/display_setup.h"
+#include "plasma/plasma.h"
+#include "platform/ddraw.h"
+#include "platform/dialog.h"
 #include "platform/files.h"
 #include "platform/menu.h"
 #include "platform/script.h"
@@ -17,6 +20,7 @@
 #include "settings/plasma_settings.h"
 #include "settings/preset_files.h"
 #include "settings/random_presets.h"
+#include "settings/setting_changes.h"
 #include "shell/error_log.h"
 #include "shell/frame_clock.h"
 #include "shell/frame_driver.h"
@@ -197,10 +201,16 @@ TEST_F(Procedure_Fixture, CustomOverlayCancelledIsReportedWithTheDialogBuffers) 
     Script_Set("cancel");
     EXPECT_EQ(Choose_Custom_Scope(), 0);
     std::string folder = dir.path + "\\Quillorne\\Data\\Bmp\\Overlays\\";
-    EXPECT_EQ(std::string(Sys_Last_Box_Text()), "Open File folder " + folder + " filename  title name  FAILED");
+    std::string shown = dir.path + "/Quillorne/Data/Bmp/Overlays";
+    EXPECT_EQ(std::string(Sys_Last_Box_Text()), "Open File folder " + shown + " filename  title name  FAILED");
     Script_Set("file:ring.bmp");
     EXPECT_EQ(Choose_Custom_Scope(), 1);
     EXPECT_EQ(std::string(Plasma_Settings.custom_scope_path), folder + "ring.bmp");
+    // Cancelled after a choice: the buffers still hold it, logged with one kind of slash.
+    Script_Set("cancel");
+    EXPECT_EQ(Choose_Custom_Scope(), 0);
+    EXPECT_EQ(std::string(Sys_Last_Box_Text()),
+              "Open File folder " + shown + " filename " + shown + "/ring.bmp title name ring.bmp FAILED");
 }
 
 TEST_F(Procedure_Fixture, EqualResizeEndsRebuildOnce) {
@@ -276,6 +286,8 @@ TEST_F(Procedure_Fixture, MenuChecksFollowTheSettings) {
         {16, 1, 0, 0, 1, 3, 1},
         {24, 1, 1, 3, 1, 4, 2},
         {32, 1, 1, 1, 0, 1, 0},
+        {32, 1, 0, 0, 0, 0, 0},
+        {32, 0, 0, 0, 0, 0, 0},  // Compact Objects greyed just before must come back
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bpp);
@@ -298,6 +310,7 @@ TEST_F(Procedure_Fixture, MenuChecksFollowTheSettings) {
         EXPECT_EQ(Menu_Is_Enabled(40041), c.kaleidoscope);
         EXPECT_EQ(Menu_Is_Enabled(40042), c.kaleidoscope && c.slides);
         EXPECT_EQ(Menu_Is_Enabled(40056), c.kaleidoscope && c.slides);
+        EXPECT_EQ(Menu_Is_Enabled(40053), !c.kaleidoscope || c.slides) << "Compact Objects";
         EXPECT_EQ(Menu_Is_Checked(40071), c.blend == 1);
         EXPECT_EQ(Menu_Is_Checked(40072), c.blend == 2);
         EXPECT_EQ(Menu_Is_Checked(40073), c.blend == 0);
@@ -432,6 +445,35 @@ TEST_F(Procedure_Fixture, FullScreenAndBack) {
     EXPECT_TRUE(Pending().empty());
     Key(VK_SPACE);
     EXPECT_EQ(Screen_Mode, WINDOWED) << "Space outside full screen does nothing";
+}
+
+TEST_F(Procedure_Fixture, UnderADialogThePictureMovesOnButTheRandomColoursWait) {
+    System_Width = Screen_Width = Client_Width = 640;
+    System_Height = Screen_Height = Client_Height = 480;
+    System_Bpp = Screen_Bpp = 32;
+    Screen_Mode = WINDOWED;
+    Write_Object_Set(dir);
+    ASSERT_TRUE(::Setup());
+    Plasma_Settings.plasma_width = 640;
+    ASSERT_TRUE(Modify_Plasma(MODIFY_PLASMA_HEIGHT, 480, 1)) << Sys_Last_Box_Text();  // the plasma tables
+    Plasma_Settings.random_colour_interval = 0.5;
+    Random_Colour_Countdown = 0.0;  // a normal frame changes the colours at once
+    Plasma_Settings.colour_blue = 50;
+    Plasma_Settings.colour_green = 60;
+    Plasma_Settings.colour_red = 70;
+    long before = DDraw_Presentations();
+    // The idle turns of an open dialog: each draws and presents a frame.
+    Win_Send_Message(Main_Window, WM_ENTERIDLE, MSGF_DIALOGBOX, 0);
+    Win_Send_Message(Main_Window, WM_ENTERIDLE, MSGF_DIALOGBOX, 0);
+    EXPECT_EQ(DDraw_Presentations(), before + 2);
+    EXPECT_EQ(Plasma_Settings.colour_blue, 50);
+    EXPECT_EQ(Plasma_Settings.colour_green, 60);
+    EXPECT_EQ(Plasma_Settings.colour_red, 70);
+    EXPECT_EQ(Plasma_Settings.random_colour_interval, 0.5) << "the interval itself is kept";
+    // The dialog closed: the next frame of the main loop changes them.
+    ASSERT_TRUE(Run_Quillorne());
+    EXPECT_NE(Plasma_Settings.colour_blue * 10000 + Plasma_Settings.colour_green * 100 + Plasma_Settings.colour_red,
+              50 * 10000 + 60 * 100 + 70);
 }
 
 TEST_F(Procedure_Fixture, LossOfFocusInFullScreenReturnsToTheWindow) {

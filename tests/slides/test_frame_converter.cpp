@@ -37,6 +37,10 @@ struct Frame_Converter : Slides_Fixture {
 TEST_F(Frame_Converter, AnEmptyFolderChangesNothing) {
     EXPECT_EQ(0, Frame_Convert());
     EXPECT_TRUE(Said("FindFirstFile returned INVALID_HANDLE_VALUE")) << Messages();
+    // The user, who sees no log, is told why nothing happened and where the frames go.
+    EXPECT_TRUE(Said("There are no frames to convert.\nPut the frames of the new object set, as .BMP files of one "
+                     "width, in\n" + frames + "\nand choose Frame Convert again."))
+        << Messages();
     EXPECT_FALSE(Path_Exists(Set_File(1)));
 }
 

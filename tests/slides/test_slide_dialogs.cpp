@@ -551,3 +551,64 @@ TEST_F(Slide_Objects_Fixture, ALostPictureThatCannotBeRestoredEndsTheDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the owner window saw of a setting while the dialog waited for the user.
+double (*Read_Slide_Setting)() = nullptr;
+double Slide_Setting_While_Open = -1.0;
+
+int64_t Watching_Owner(Win_Window window, unsigned message, uint64_t wparam, int64_t lparam) {
+    if (message == WM_ENTERIDLE && Read_Slide_Setting) Slide_Setting_While_Open = Read_Slide_Setting();
+    return Win_Default_Procedure(window, message, wparam, lparam);
+}
+
+TEST_F(Slide_Dialog_Fixture, TheSlidesFollowTheDialogWhileItIsOpenAndCancelPutsThemBack) {
+    ASSERT_EQ(1, Win_Register_Class("Quillorne", Watching_Owner, 0));
+    Main_Window = Win_Create_Window(WIN_KIND_OVERLAPPED, "Quillorne", 0, 0, 320, 240, 0, 0);
+    ASSERT_NE(Main_Window, nullptr);
+    struct Case {
+        const char* what;
+        int (*run)();
+        const char* script;
+        double (*read)();
+        double live;
+    } cases[] = {
+        {"granularity, when the drag ends", Run_Dialog_GRANULARITYBOX, "scroll:1026:POS:101;idle;cancel",
+         [] { return (double)Plasma_Settings.granularity; }, 100},
+        {"slide speed", Run_Dialog_SLIDESPEEDBOX, "scroll:1028:POS:40;idle;cancel",
+         [] { return Plasma_Settings.slide_speed; }, 40},
+        {"zone frequency (the bar runs the other way)", Run_Dialog_ZONEBOX, "scroll:1041:RIGHT;idle;cancel",
+         [] { return (double)Plasma_Settings.zone_frequency; }, 0},
+        {"multicolour zones", Run_Dialog_ZONEBOX, "check:1046;idle;cancel",
+         [] { return (double)Plasma_Settings.multicolour_zones; }, (double)(1 - Plasma_Settings.multicolour_zones)},
+        {"fade light", Run_Dialog_FADEBOX, "scroll:1064:POS:77;idle;cancel",
+         [] { return (double)Plasma_Settings.fade_light; }, 77},
+        {"direction", Run_Dialog_DIRECTIONBOX, "list:1058:1;idle;cancel",
+         [] { return (double)Plasma_Settings.slide_direction; }, 1},
+        {"direction change frequency", Run_Dialog_DIRECTIONBOX, "scroll:1054:POS:12;idle;cancel",
+         [] { return (double)Plasma_Settings.direction_change_frequency; }, 12},
+        {"background", Run_Dialog_BACKGROUNDBOX, "list:1036:3;idle;cancel",
+         [] { return (double)Plasma_Settings.background; }, 3},
+        {"gradient brightness", Run_Dialog_BACKGROUNDBOX, "scroll:1037:POS:100;idle;cancel",
+         [] { return (double)Plasma_Settings.gradient_brightness; }, 100},
+        {"sine-wave amplitude", Run_Dialog_SINEWAVEBOX, "scroll:1071:POS:123;idle;cancel",
+         [] { return (double)Plasma_Settings.wave_amplitude; }, 123},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Read_Slide_Setting = c.read;
+        Slide_Setting_While_Open = -1.0;
+        double before = c.read();
+        ASSERT_NE(before, c.live) << "the case must change the setting";
+        Script_Set(c.script);
+        EXPECT_EQ(c.run(), IDCANCEL);
+        EXPECT_DOUBLE_EQ(Slide_Setting_While_Open, c.live) << "the slides are drawn with the dialog's value";
+        EXPECT_DOUBLE_EQ(c.read(), before) << "Cancel puts the setting of the opening back";
+    }
+    Read_Slide_Setting = nullptr;
+    Win_Destroy_Window(Main_Window);
+    Main_Window = nullptr;
+}
+
+}  // namespace

@@ -120,12 +120,20 @@ TEST_F(Wave_Dialog_Fixture, AmplitudeCanBeZeroAndStepsStopAtTheEnds) {
 TEST_F(Wave_Dialog_Fixture, CancelAfterTogglingMulticolourChangesNothing) {
     Plasma_Settings.multicolour_waves = 0;
     Plasma_Settings.wave_amplitude = 100;
-    Script_Set("press:1078;snap;scroll:1071:RIGHT;cancel");
+    Plasma_Settings.wave_density = 0.05;
+    Script_Set("press:1078;snap;scroll:1071:RIGHT;scroll:1075:LEFT;cancel");
     EXPECT_EQ(IDCANCEL, Run_Dialog_SINEWAVEBOX());
     EXPECT_EQ(BST_CHECKED, Dialog_Record_Checked(0, IDC_WAVE_MULTICOLOUR_CHECK));
     EXPECT_EQ(0, Plasma_Settings.multicolour_waves);
     EXPECT_EQ(100, Plasma_Settings.wave_amplitude);
-    EXPECT_EQ(0, Waves_Reset_Pending);
+    EXPECT_EQ(0.05, Plasma_Settings.wave_density);
+    // The values were tried out on the waves while the dialog was open: they start again with
+    // the settings put back.
+    EXPECT_EQ(1, Waves_Reset_Pending);
+    Waves_Reset_Pending = 0;
+    Script_Set("cancel");
+    EXPECT_EQ(IDCANCEL, Run_Dialog_SINEWAVEBOX());
+    EXPECT_EQ(0, Waves_Reset_Pending) << "nothing tried, nothing to start again";
 }
 
 TEST_F(Wave_Dialog_Fixture, ToggleButtonsOnOkAndTheBoxesThemselvesDoNothing) {
