@@ -15,7 +15,7 @@
 
 int Error_Logging = 0;
 int Error_Log_To_Stderr = 0;
-char Error_Log_Path[260] = "";
+char Error_Log_Path[MAX_PATH_LENGTH] = "";
 char Status_Text[512] = "";
 int Status_Pending = 0;
 char Message_Buffer[MESSAGE_BUFFER_SIZE] = "";
