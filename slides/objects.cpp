@@ -164,7 +164,7 @@ static void Show_First_Frame(int index, int with_status) {
 
 int Load_All_Objects() {
     static int traced = 0;
-    TRACE_ENTER("Load_All_Objects", traced);
+    Trace_Enter("Load_All_Objects", traced);
     Objects_Memory_Mb = 0.0f;
     Objects_Loaded = 0;
     Objects_Pixels = 0;
@@ -216,13 +216,13 @@ int Load_All_Objects() {
         Add_Set_Memory(i);
     }
     if (windowed) Show_Wait_Cursor(0);
-    if (result) TRACE_EXIT("Load_All_Objects", traced);
+    if (result) Trace_Exit("Load_All_Objects", &traced);
     return result;
 }
 
 int Create_Objects_Hue_Gradient(int index, int width, int height, int count, int step) {
     static int traced = 0;
-    TRACE_ENTER("Create_Objects_Hue_Gradient", traced);
+    Trace_Enter("Create_Objects_Hue_Gradient", traced);
     if (count > 256) count = count % 256;
     if (count < 1) return 0;
     if (count * step > 256 || step == 0) step = 256 / count;
@@ -264,7 +264,7 @@ int Create_Objects_Hue_Gradient(int index, int width, int height, int count, int
     set.width = width;
     set.height = width * count;
     set.frames = count;
-    TRACE_EXIT("Create_Objects_Hue_Gradient", traced);
+    Trace_Exit("Create_Objects_Hue_Gradient", &traced);
     return 1;
 }
 
