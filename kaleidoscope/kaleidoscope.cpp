@@ -244,6 +244,7 @@ int Stretch_Kaleidoscope(Surface source, Surface dest) {
         return 0;
     }
     int pattern_width = 2 * Kaleidoscope_Width, pattern_height = 2 * Kaleidoscope_Height;
+    // DELIBERATE: a pattern taller than the surface it was folded on is presented only where it exists.
     // On a display lower than two minimum quadrants the pattern is taller than the surface it
     // was folded on; only the part that exists is shown.
     int source_width = 0, source_height = 0;

@@ -50,6 +50,7 @@ const Object_Set* Get_Object_Set(int index) {
     return &Objects_Data[index];
 }
 
+// DELIBERATE: the message taken off the queue during the expansion is put back, not dropped.
 // Lets the window system's events into the queue while the expansion keeps the loop waiting.
 // The message this takes off the queue is put back at its end, so nothing the user did (a
 // close, a key, an activation) is lost.
@@ -84,6 +85,7 @@ static long long Loaded_Pixels(int width, int height) {
     return pixels;
 }
 
+// DELIBERATE: a set lower than wide, over a picture's cap or past the sets' shared pixel budget is refused.
 int Object_Set_Refused(int width, int height, long long pixels_in_use, char* why, int why_size) {
     if (width < 1 || height < 1 || width > BMP_MAX_SIDE || height > BMP_MAX_SIDE ||
         (long long)width * height > BMP_MAX_PIXELS) {
@@ -187,6 +189,7 @@ int Load_All_Objects() {
             break;
         }
         Object_Set& set = Objects_Data[i];
+        // DELIBERATE: a set that cannot be loaded is left out with a blank stand-in; the start goes on.
         // One bad set never stops the others: it is left out, and a blank set keeps its number.
         if (!Load_Set_Within_Budget(i, path)) {
             if (!Stand_In_For_Set(i)) {
@@ -196,6 +199,7 @@ int Load_All_Objects() {
             }
             Log_Formatted("Load_All_Objects():Object %d is left out; the other sets are loaded", i);
         } else if (set.height == set.width && Saver_Mode != PREVIEW) {
+            // DELIBERATE: a failed expansion or write-back keeps the set in memory and its file as it was.
             // An expansion or a write-back that fails leaves the set as it is in memory (a single
             // frame or the new cycle) and the file as it was; the next start tries again.
             if (set.width > MAX_EXPANDED_OBJECT_WIDTH) {
