@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 #include "display/surface.h"
 #include "platform/gdi.h"
@@ -12,6 +13,7 @@
 #include "settings/plasma_settings.h"
 #include "shell/error_log.h"
 #include "shell/globals.h"
+#include "waves/sine_rows.h"
 
 int Waves_Reset_Pending = 0;
 
@@ -27,13 +29,8 @@ static Wave_Routine Single_16_Waves, Single_32_Waves, Multi_16_Waves, Multi_32_W
 static int Dc_Amplitude_Maximum = 0;
 static double Dc_Time_Step = 0.0;
 
-// One degree in radians, as the single-precision constant the wave shape is computed with.
-static const float DEGREE = 0.017453292f;
 // Drawing passes per call of the device-context drawing.
 static const int DC_PASSES = 32;
-// A wave row further than this from the centre cannot be on any surface (and would not fit an
-// int): such a column is skipped. It also catches times and amplitudes that are not numbers.
-static const double WAVE_ROW_LIMIT = 1.0e8;
 
 void Reset_Sine_Waves() {
     Wave_Routine empty = {};
@@ -74,18 +71,6 @@ static void Keep_Wave_In_Range(Wave_State* wave, int amplitude_maximum, int vari
     if (amplitude_maximum <= 0) {
         for (int i = 0; i < 3; i++) wave->amplitude[i] = 0.0;
     }
-}
-
-// Top row of the wave in column j; 0 when the wave is out of every surface's reach there.
-static inline int Wave_Row(const Wave_State* wave, int j, double t, double second_divisor, int centre,
-                           int* row) {
-    const double* a = wave->amplitude;
-    double y = std::sin((double)((float)(8 * j) * DEGREE) + 4.0 * t) * a[0] +
-               std::sin((double)((float)j * DEGREE) + t / second_divisor) * a[1] +
-               std::sin((double)((float)(4 * j) * DEGREE) + t) * a[2];
-    if (!(y > -WAVE_ROW_LIMIT && y < WAVE_ROW_LIMIT)) return 0;
-    *row = (int)y + centre;
-    return 1;
 }
 
 // The band's distance value of row i: rising from 0 at the top row to the middle, then counting
@@ -152,46 +137,59 @@ static unsigned char* Begin_Surface_Waves(Surface surface, int* w, int* h, int* 
     return memory;
 }
 
-// Rows of the band that lie on the surface: first .. end - 1.
-static inline void Band_Rows(int y0, int m, int h, int* first, int* end) {
-    *first = y0 < 0 ? 0 : y0;
-    *end = y0 + m > h ? h : y0 + m;
-}
+// The band's pixel value at each row offset from its top, for red, green and blue, and the bits
+// of the pixel that each colour keeps. At 16 bits red replaces the pixel and green and blue are
+// OR-ed into it; at 32 bits red sets the whole pixel and green and blue replace their byte,
+// keeping the other colour bytes and clearing the top byte.
+struct Band_Profile {
+    uint32_t value[3][WAVE_MAX_BAND_WIDTH];
+    uint32_t keep[3];
+};
 
-// 16 bits per pixel. Red overwrites the pixel; green and blue are OR-ed into it.
-static void Band_16(unsigned char* memory, int pitch, int j, int y0, int h, int m, float scale, int colour) {
+static void Make_Band_Profile(Band_Profile* band, int bits, int m) {
     const int half = m / 2;
-    int first, end;
-    Band_Rows(y0, m, h, &first, &end);
-    for (int i = first; i < end; i++) {
-        uint16_t* pixel = (uint16_t*)(memory + (size_t)i * pitch) + j;
-        int d = Band_Distance(i, y0, m, half);
-        if (colour == 0) {
-            int v = (int)(d * scale);
-            *pixel = (uint16_t)(Is_565 ? v << 11 : v << 10);
-        } else if (colour == 1) {
-            int v = Is_565 ? (int)(2 * d * scale) : (int)(d * scale);
-            *pixel = (uint16_t)(*pixel | (v << 5));
+    const float scale = 32.0f / (float)m;
+    const uint8_t step = (uint8_t)(256 / m);
+    for (int offset = 0; offset < m; offset++) {
+        int d = Band_Distance(offset, 0, m, half);
+        if (bits == 16) {
+            int red = (int)(d * scale);
+            int green = Is_565 ? (int)(2 * d * scale) : (int)(d * scale);
+            band->value[0][offset] = (uint16_t)(Is_565 ? red << 11 : red << 10);
+            band->value[1][offset] = (uint16_t)(green << 5);
+            band->value[2][offset] = (uint16_t)(int)(d * scale);
         } else {
-            *pixel = (uint16_t)(*pixel | (int)(d * scale));
+            uint32_t v = (uint32_t)((d * step) % 256);
+            band->value[0][offset] = v << 16;
+            band->value[1][offset] = v << 8;
+            band->value[2][offset] = v;
         }
     }
-}
-
-// 32 bits per pixel. Red sets the whole pixel; green and blue replace their byte, keeping the
-// other colour bytes and clearing the top byte.
-static void Band_32(unsigned char* memory, int pitch, int j, int y0, int h, int m, uint8_t step, int colour) {
-    const int half = m / 2;
-    int first, end;
-    Band_Rows(y0, m, h, &first, &end);
-    for (int i = first; i < end; i++) {
-        uint32_t* pixel = (uint32_t*)(memory + (size_t)i * pitch) + j;
-        uint32_t v = (uint32_t)((Band_Distance(i, y0, m, half) * step) % 256);
-        if (colour == 0) *pixel = v << 16;
-        else if (colour == 1) *pixel = (*pixel & 0x00FF00FFu) | (v << 8);
-        else *pixel = (*pixel & 0x00FFFF00u) | v;
+    if (bits == 16) {
+        band->keep[0] = 0;
+        band->keep[1] = band->keep[2] = 0xFFFF;
+    } else {
+        band->keep[0] = 0;
+        band->keep[1] = 0x00FF00FFu;
+        band->keep[2] = 0x00FFFF00u;
     }
 }
+
+// One colour's band in column j from row y0, cut to the rows 0 .. h - 1.
+template <typename Pixel>
+static inline void Draw_Band(unsigned char* memory, int pitch, int j, int y0, int h, int m, const uint32_t* value,
+                             uint32_t keep) {
+    const int first = y0 < 0 ? 0 : y0;
+    const int end = y0 + m > h ? h : y0 + m;
+    unsigned char* at = memory + (size_t)j * sizeof(Pixel);
+    for (int i = first; i < end; i++) {
+        Pixel* pixel = (Pixel*)(at + (size_t)i * pitch);
+        *pixel = (Pixel)((*pixel & keep) | value[i - y0]);
+    }
+}
+
+// Columns whose rows are computed together before their bands are drawn.
+static const int ROW_BLOCK = 256;
 
 // The body of the four surface routines: bits 16 or 32, one wave or three.
 static int Surface_Waves(Wave_Routine* routine, Surface surface, int w, int h, int bits, int waves,
@@ -201,21 +199,30 @@ static int Surface_Waves(Wave_Routine* routine, Surface surface, int w, int h, i
     if (!memory) return 0;
     const int centre = (2 * h) / 5;
     const int passes = Passes_Per_Call();
+    static Band_Profile band;
+    int band_width = 0;
     for (int pass = 0; pass < passes; pass++) {
         Wave_Pass_Settings p = Read_Pass_Settings();
         Seed_Waves(routine, waves, p);
         Advance_Waves(routine, waves, p);
         const int m = p.band_width;
-        const float scale = 32.0f / (float)m;
-        const uint8_t step = (uint8_t)(256 / m);
+        if (m != band_width) {
+            Make_Band_Profile(&band, bits, m);
+            band_width = m;
+        }
         const double t = routine->time;
-        for (int j = 0; j < w; j++) {
-            for (int k = 0; k < waves; k++) {
-                int y0;
-                // The blue wave's second sine runs at a third of the time, the others at half.
-                if (!Wave_Row(&routine->wave[k], j, t, k == 2 ? 3.0 : 2.0, centre, &y0)) continue;
-                if (bits == 16) Band_16(memory, pitch, j, y0, h, m, scale, k);
-                else Band_32(memory, pitch, j, y0, h, m, step, k);
+        for (int block = 0; block < w; block += ROW_BLOCK) {
+            const int count = w - block < ROW_BLOCK ? w - block : ROW_BLOCK;
+            int rows[3][ROW_BLOCK];
+            // The blue wave's second sine runs at a third of the time, the others at half.
+            for (int k = 0; k < waves; k++) Wave_Rows(&routine->wave[k], t, k == 2 ? 3.0 : 2.0, centre, block, count, rows[k]);
+            for (int c = 0; c < count; c++) {
+                for (int k = 0; k < waves; k++) {
+                    int y0 = rows[k][c];
+                    if (y0 == WAVE_NO_ROW) continue;
+                    if (bits == 16) Draw_Band<uint16_t>(memory, pitch, block + c, y0, h, m, band.value[k], band.keep[k]);
+                    else Draw_Band<uint32_t>(memory, pitch, block + c, y0, h, m, band.value[k], band.keep[k]);
+                }
             }
         }
     }
@@ -261,14 +268,19 @@ static int Device_Context_Waves(Surface surface, int w, int h) {
         Drift_Wave(&routine->wave[0]);
         Keep_Wave_In_Range(&routine->wave[0], Dc_Amplitude_Maximum, 4);
         routine->time += Dc_Time_Step;
-        for (int j = 0; j < w; j++) {
-            int y;
-            if (!Wave_Row(&routine->wave[0], j, routine->time, 2.0, centre, &y)) continue;
-            if (y < 0 || y >= h) continue;
-            if (Gdi_Set_Pixel(dc, j, y, red) == CLR_INVALID) {
-                Log_Formatted("Sine_Wave() Unable to SetPixel at (%d,%d)\non surface of w = %d h = %d", j, y, w, h);
-                DDraw_Release_DC(surface, dc);
-                return 0;
+        for (int block = 0; block < w; block += ROW_BLOCK) {
+            const int count = w - block < ROW_BLOCK ? w - block : ROW_BLOCK;
+            int rows[ROW_BLOCK];
+            Wave_Rows(&routine->wave[0], routine->time, 2.0, centre, block, count, rows);
+            for (int c = 0; c < count; c++) {
+                const int j = block + c;
+                int y = rows[c];
+                if (y == WAVE_NO_ROW || y < 0 || y >= h) continue;
+                if (Gdi_Set_Pixel(dc, j, y, red) == CLR_INVALID) {
+                    Log_Formatted("Sine_Wave() Unable to SetPixel at (%d,%d)\non surface of w = %d h = %d", j, y, w, h);
+                    DDraw_Release_DC(surface, dc);
+                    return 0;
+                }
             }
         }
     }
