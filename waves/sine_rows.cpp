@@ -106,8 +106,9 @@ static double Row_Bound(const double a[3], const double b[3]) {
 // The fast sums of the columns first .. end - 1, truncated and moved to the centre, or
 // RECOMPUTE where a whole number lies within `bound` of the sum or the sum is out of reach.
 // p and q are A cos b and A sin b of the three terms.
-static void Fast_Rows_Plain(const double p[3], const double q[3], double bound, int centre, int first, int end,
-                            int* rows) {
+static int Fast_Rows_Plain(const double p[3], const double q[3], double bound, int centre, int first, int end,
+                           int* rows) {
+    int doubtful = 0;
     const double* s0 = Column_Terms;
     const double* c0 = s0 + Table_Stride;
     const double* s1 = c0 + Table_Stride;
@@ -121,11 +122,18 @@ static void Fast_Rows_Plain(const double p[3], const double q[3], double bound, 
         int* row = rows + (j - first);
         if (!(std::fabs(y) < FAST_ROW_LIMIT)) {
             *row = RECOMPUTE;
+            doubtful++;
             continue;
         }
         double nearest = (y + round_shift) - round_shift;
-        *row = std::fabs(y - nearest) <= bound ? RECOMPUTE : (int)y + centre;
+        if (std::fabs(y - nearest) <= bound) {
+            *row = RECOMPUTE;
+            doubtful++;
+        } else {
+            *row = (int)y + centre;
+        }
     }
+    return doubtful;
 }
 
 #if WAVES_X86
@@ -140,8 +148,9 @@ static int Processor_Has_Avx2_Fma() {
 }
 
 // Four columns at a time; the columns left over go through the plain loop.
-__attribute__((target("avx2,fma"))) static void Fast_Rows_Avx2(const double p[3], const double q[3], double bound,
-                                                               int centre, int first, int end, int* rows) {
+__attribute__((target("avx2,fma"))) static int Fast_Rows_Avx2(const double p[3], const double q[3], double bound,
+                                                              int centre, int first, int end, int* rows) {
+    int doubtful_columns = 0;
     const double* s0 = Column_Terms;
     const double* c0 = s0 + Table_Stride;
     const double* s1 = c0 + Table_Stride;
@@ -172,41 +181,64 @@ __attribute__((target("avx2,fma"))) static void Fast_Rows_Avx2(const double p[3]
         int mask = _mm256_movemask_pd(doubtful);
         if (mask) {
             for (int lane = 0; lane < 4; lane++)
-                if (mask & (1 << lane)) rows[j - first + lane] = RECOMPUTE;
+                if (mask & (1 << lane)) {
+                    rows[j - first + lane] = RECOMPUTE;
+                    doubtful_columns++;
+                }
         }
     }
-    if (j < end) Fast_Rows_Plain(p, q, bound, centre, j, end, rows + (j - first));
+    if (j < end) doubtful_columns += Fast_Rows_Plain(p, q, bound, centre, j, end, rows + (j - first));
+    return doubtful_columns;
 }
 
 #endif
 
-void Wave_Rows(const Wave_State* wave, double t, double second_divisor, int centre, int first, int count, int* rows) {
-    if (count <= 0) return;
+void Prepare_Wave_Terms(Wave_Terms* terms, const Wave_State* wave, double t, double second_divisor, int columns) {
+    terms->wave = *wave;
+    terms->time = t;
+    terms->second_divisor = second_divisor;
     const double* a = wave->amplitude;
     const double b[3] = {4.0 * t, t / second_divisor, t};
-    Wave_Rows_Computed += count;
-    int fast = !Wave_Rows_Exact_Only && first >= 0 && Prepare_Table(first + count);
-    double bound = fast ? Row_Bound(a, b) : 0.0;
+    terms->fast = !Wave_Rows_Exact_Only && Prepare_Table(columns);
+    terms->bound = terms->fast ? Row_Bound(a, b) : 0.0;
     // A bound this wide (huge times or amplitudes) or not a number leaves every column to the rule.
-    if (fast && bound < 0.125) {
-        double p[3], q[3];
-        for (int k = 0; k < 3; k++) {
-            p[k] = a[k] * std::cos(b[k]);
-            q[k] = a[k] * std::sin(b[k]);
-        }
+    if (!(terms->bound < 0.125)) terms->fast = 0;
+    for (int k = 0; k < 3; k++) {
+        terms->p[k] = terms->fast ? a[k] * std::cos(b[k]) : 0.0;
+        terms->q[k] = terms->fast ? a[k] * std::sin(b[k]) : 0.0;
+    }
+}
+
+void Wave_Rows_From_Terms(const Wave_Terms* terms, int centre, int first, int count, int* rows) {
+    if (count <= 0) return;
+    Wave_Rows_Computed += count;
+    int doubtful = count;
+    if (terms->fast && first >= 0 && first + count <= Table_Columns) {
 #if WAVES_X86
-        if (Processor_Has_Avx2_Fma()) Fast_Rows_Avx2(p, q, bound, centre, first, first + count, rows);
-        else Fast_Rows_Plain(p, q, bound, centre, first, first + count, rows);
+        if (Processor_Has_Avx2_Fma())
+            doubtful = Fast_Rows_Avx2(terms->p, terms->q, terms->bound, centre, first, first + count, rows);
+        else
+            doubtful = Fast_Rows_Plain(terms->p, terms->q, terms->bound, centre, first, first + count, rows);
 #else
-        Fast_Rows_Plain(p, q, bound, centre, first, first + count, rows);
+        doubtful = Fast_Rows_Plain(terms->p, terms->q, terms->bound, centre, first, first + count, rows);
 #endif
     } else {
         for (int i = 0; i < count; i++) rows[i] = RECOMPUTE;
     }
-    for (int i = 0; i < count; i++) {
+    for (int i = 0; i < count && doubtful > 0; i++) {
         if (rows[i] != RECOMPUTE) continue;
+        doubtful--;
         Wave_Rows_Recomputed++;
         int row;
-        rows[i] = Wave_Row_Exact(wave, first + i, t, second_divisor, centre, &row) ? row : WAVE_NO_ROW;
+        rows[i] = Wave_Row_Exact(&terms->wave, first + i, terms->time, terms->second_divisor, centre, &row)
+                      ? row
+                      : WAVE_NO_ROW;
     }
+}
+
+void Wave_Rows(const Wave_State* wave, double t, double second_divisor, int centre, int first, int count, int* rows) {
+    if (count <= 0) return;
+    Wave_Terms terms;
+    Prepare_Wave_Terms(&terms, wave, t, second_divisor, first + count);
+    Wave_Rows_From_Terms(&terms, centre, first, count, rows);
 }

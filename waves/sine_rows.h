@@ -15,6 +15,21 @@ int Wave_Row_Exact(const Wave_State* wave, int j, double t, double second_diviso
 // where Wave_Row_Exact gives 0), equal to Wave_Row_Exact's in every column.
 void Wave_Rows(const Wave_State* wave, double t, double second_divisor, int centre, int first, int count, int* rows);
 
+// One wave at one time, made ready for the rows of many column ranges: what Wave_Rows works out
+// once for the pass before it goes through the columns.
+struct Wave_Terms {
+    Wave_State wave;
+    double time, second_divisor;
+    double p[3], q[3];  // amplitude x cos and x sin of each sine's time term
+    double bound;       // how far the fast sum can lie from the exact one, in rows
+    int fast;           // 0: every column goes through Wave_Row_Exact
+};
+
+// Terms of the wave at time t for columns 0 .. columns - 1.
+void Prepare_Wave_Terms(Wave_Terms* terms, const Wave_State* wave, double t, double second_divisor, int columns);
+// Wave_Rows with terms made ready; first + count must not exceed the columns they were made for.
+void Wave_Rows_From_Terms(const Wave_Terms* terms, int centre, int first, int count, int* rows);
+
 // Columns computed by Wave_Rows, and those of them that were recomputed with Wave_Row_Exact
 // because the fast value lay too near a row boundary to be trusted. Read by tests and benchmarks.
 extern long long Wave_Rows_Computed;

@@ -3,9 +3,15 @@
 // the waves on: their time advances and one of the three amplitudes drifts by its speed.
 #include "waves/sine_wave.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
 
 #include "display/surface.h"
 #include "platform/gdi.h"
@@ -188,8 +194,188 @@ static inline void Draw_Band(unsigned char* memory, int pitch, int j, int y0, in
     }
 }
 
+// The bands of a call are drawn column by column rather than pass by pass: a pixel is only ever
+// written by the bands of its own column, so each column sees its bands in the same order either
+// way. Four columns at a time, the rows that any band of the call reaches there are copied into
+// a scratch strip where each column's rows lie next to each other (a 4 x 4 transpose), every
+// band is applied there, a few pixels per vector operation, and the rows are copied back. The
+// columns left over at the right edge are drawn straight into the surface.
+
 // Columns whose rows are computed together before their bands are drawn.
-static const int ROW_BLOCK = 256;
+static const int ROW_BLOCK = 64;
+static const int STRIP = 4;
+
+static Wave_Terms Pass_Terms[WAVE_MAX_PASSES][3];
+static int Block_Rows[WAVE_MAX_PASSES][3][ROW_BLOCK];
+// The rows that the bands of the call reach in each column of the block: low .. high - 1.
+static int Column_Low[ROW_BLOCK], Column_High[ROW_BLOCK];
+
+// Column_Low and Column_High of the block's count columns.
+static void Band_Reach(int count, int passes, int waves, int h, int m) {
+    for (int c = 0; c < count; c++) {
+        Column_Low[c] = h;
+        Column_High[c] = 0;
+    }
+    for (int pass = 0; pass < passes; pass++)
+        for (int k = 0; k < waves; k++) {
+            const int* rows = Block_Rows[pass][k];
+            int* low = Column_Low;
+            int* high = Column_High;
+            for (int c = 0; c < count; c++) {
+                // A column without a row has y0 + m far below 0: its band reaches nothing.
+                int y0 = rows[c];
+                int first = std::max(y0, 0);
+                int end = std::min(y0 + m, h);
+                low[c] = std::min(low[c], first < end ? first : h);
+                high[c] = std::max(high[c], first < end ? end : 0);
+            }
+        }
+}
+
+// The scratch strip: STRIP columns of Strip_Height pixels of up to 4 bytes, grown as taller
+// surfaces come. Without it every column is drawn straight into the surface.
+static unsigned char* Strip_Memory = nullptr;
+static int Strip_Height = 0;
+
+static unsigned char* Strip_For_Height(int h) {
+    if (h > Strip_Height) {
+        unsigned char* memory = (unsigned char*)std::malloc((size_t)STRIP * 4 * (size_t)h);
+        if (!memory) return nullptr;
+        std::free(Strip_Memory);
+        Strip_Memory = memory;
+        Strip_Height = h;
+    }
+    return Strip_Memory;
+}
+
+#if defined(__SSE2__)
+// Rows first .. end - 1 of four columns between the surface and the strip, either way (the
+// transpose is its own inverse).
+static void Transpose_Strip_32(unsigned char* memory, int pitch, int j, uint32_t* strip, int stride, int first,
+                               int end, int to_strip) {
+    int i = first;
+    for (; i + 4 <= end; i += 4) {
+        float* row[4];
+        float* column[4];
+        for (int r = 0; r < 4; r++) {
+            row[r] = (float*)(memory + (size_t)(i + r) * pitch) + j;
+            column[r] = (float*)(strip + (size_t)r * stride + i);
+        }
+        float* const* from = to_strip ? row : column;
+        float* const* to = to_strip ? column : row;
+        __m128 a = _mm_loadu_ps(from[0]), b = _mm_loadu_ps(from[1]), c = _mm_loadu_ps(from[2]), d = _mm_loadu_ps(from[3]);
+        _MM_TRANSPOSE4_PS(a, b, c, d);
+        _mm_storeu_ps(to[0], a);
+        _mm_storeu_ps(to[1], b);
+        _mm_storeu_ps(to[2], c);
+        _mm_storeu_ps(to[3], d);
+    }
+    for (; i < end; i++) {
+        uint32_t* pixel = (uint32_t*)(memory + (size_t)i * pitch) + j;
+        for (int c = 0; c < 4; c++) {
+            if (to_strip) strip[(size_t)c * stride + i] = pixel[c];
+            else pixel[c] = strip[(size_t)c * stride + i];
+        }
+    }
+}
+
+static void Transpose_Strip_16(unsigned char* memory, int pitch, int j, uint16_t* strip, int stride, int first,
+                               int end, int to_strip) {
+    int i = first;
+    for (; i + 4 <= end; i += 4) {
+        unsigned char* row[4];
+        unsigned char* column[4];
+        for (int r = 0; r < 4; r++) {
+            row[r] = memory + (size_t)(i + r) * pitch + (size_t)j * 2;
+            column[r] = (unsigned char*)(strip + (size_t)r * stride + i);
+        }
+        unsigned char* const* from = to_strip ? row : column;
+        unsigned char* const* to = to_strip ? column : row;
+        __m128i a = _mm_loadl_epi64((const __m128i*)from[0]), b = _mm_loadl_epi64((const __m128i*)from[1]);
+        __m128i c = _mm_loadl_epi64((const __m128i*)from[2]), d = _mm_loadl_epi64((const __m128i*)from[3]);
+        __m128i ab = _mm_unpacklo_epi16(a, b), cd = _mm_unpacklo_epi16(c, d);
+        __m128i low = _mm_unpacklo_epi32(ab, cd), high = _mm_unpackhi_epi32(ab, cd);
+        _mm_storel_epi64((__m128i*)to[0], low);
+        _mm_storel_epi64((__m128i*)to[1], _mm_srli_si128(low, 8));
+        _mm_storel_epi64((__m128i*)to[2], high);
+        _mm_storel_epi64((__m128i*)to[3], _mm_srli_si128(high, 8));
+    }
+    for (; i < end; i++) {
+        uint16_t* pixel = (uint16_t*)(memory + (size_t)i * pitch) + j;
+        for (int c = 0; c < 4; c++) {
+            if (to_strip) strip[(size_t)c * stride + i] = pixel[c];
+            else pixel[c] = strip[(size_t)c * stride + i];
+        }
+    }
+}
+
+// One band on a column of the strip: pixel = (pixel & keep) | value, `count` pixels.
+static inline void Band_On_Column(uint32_t* pixel, const uint32_t* value, int count, uint32_t keep) {
+    int i = 0;
+    if (keep == 0) {
+        for (; i + 4 <= count; i += 4) _mm_storeu_si128((__m128i*)(pixel + i), _mm_loadu_si128((const __m128i*)(value + i)));
+    } else {
+        const __m128i kept = _mm_set1_epi32((int)keep);
+        for (; i + 4 <= count; i += 4) {
+            __m128i x = _mm_loadu_si128((const __m128i*)(pixel + i));
+            __m128i v = _mm_loadu_si128((const __m128i*)(value + i));
+            _mm_storeu_si128((__m128i*)(pixel + i), _mm_or_si128(_mm_and_si128(x, kept), v));
+        }
+    }
+    for (; i < count; i++) pixel[i] = (pixel[i] & keep) | value[i];
+}
+
+static inline void Band_On_Column(uint16_t* pixel, const uint16_t* value, int count, uint32_t keep) {
+    int i = 0;
+    const __m128i kept = _mm_set1_epi16((short)keep);
+    for (; i + 8 <= count; i += 8) {
+        __m128i x = _mm_loadu_si128((const __m128i*)(pixel + i));
+        __m128i v = _mm_loadu_si128((const __m128i*)(value + i));
+        _mm_storeu_si128((__m128i*)(pixel + i), _mm_or_si128(_mm_and_si128(x, kept), v));
+    }
+    for (; i < count; i++) pixel[i] = (uint16_t)((pixel[i] & keep) | value[i]);
+}
+
+static void Transpose_Strip(unsigned char* memory, int pitch, int j, uint32_t* strip, int stride, int first, int end,
+                            int to_strip) {
+    Transpose_Strip_32(memory, pitch, j, strip, stride, first, end, to_strip);
+}
+static void Transpose_Strip(unsigned char* memory, int pitch, int j, uint16_t* strip, int stride, int first, int end,
+                            int to_strip) {
+    Transpose_Strip_16(memory, pitch, j, strip, stride, first, end, to_strip);
+}
+#define WAVES_STRIPS 1
+#else
+#define WAVES_STRIPS 0
+#endif
+
+#if WAVES_STRIPS
+// Every band of the call in the four columns from block + c (c a multiple of STRIP), through the
+// strip. `values` are the band profile in the pixel type.
+template <typename Pixel>
+static void Draw_Strip(unsigned char* memory, int pitch, int block, int c, int h, int m, int passes, int waves,
+                       const Pixel (*values)[WAVE_MAX_BAND_WIDTH], const uint32_t* keep, Pixel* strip) {
+    int low = h, high = 0;
+    for (int s = 0; s < STRIP; s++) {
+        if (Column_Low[c + s] < low) low = Column_Low[c + s];
+        if (Column_High[c + s] > high) high = Column_High[c + s];
+    }
+    if (low >= high) return;
+    const int j = block + c;
+    Transpose_Strip(memory, pitch, j, strip, h, low, high, 1);
+    for (int s = 0; s < STRIP; s++) {
+        Pixel* column = strip + (size_t)s * h;
+        for (int pass = 0; pass < passes; pass++)
+            for (int k = 0; k < waves; k++) {
+                int y0 = Block_Rows[pass][k][c + s];
+                if (y0 == WAVE_NO_ROW) continue;
+                int first = y0 < 0 ? 0 : y0, end = y0 + m > h ? h : y0 + m;
+                if (first < end) Band_On_Column(column + first, values[k] + (first - y0), end - first, keep[k]);
+            }
+    }
+    Transpose_Strip(memory, pitch, j, strip, h, low, high, 0);
+}
+#endif
 
 // The body of the four surface routines: bits 16 or 32, one wave or three.
 static int Surface_Waves(Wave_Routine* routine, Surface surface, int w, int h, int bits, int waves,
@@ -199,32 +385,50 @@ static int Surface_Waves(Wave_Routine* routine, Surface surface, int w, int h, i
     if (!memory) return 0;
     const int centre = (2 * h) / 5;
     const int passes = Passes_Per_Call();
-    static Band_Profile band;
-    int band_width = 0;
+    // The waves of every pass first: the random draws and time steps of a pass depend on
+    // nothing that is drawn, so they come in the same order as when each pass is drawn at once.
+    int m = 1;
     for (int pass = 0; pass < passes; pass++) {
         Wave_Pass_Settings p = Read_Pass_Settings();
         Seed_Waves(routine, waves, p);
         Advance_Waves(routine, waves, p);
-        const int m = p.band_width;
-        if (m != band_width) {
-            Make_Band_Profile(&band, bits, m);
-            band_width = m;
+        m = p.band_width;
+        // The blue wave's second sine runs at a third of the time, the others at half.
+        for (int k = 0; k < waves; k++)
+            Prepare_Wave_Terms(&Pass_Terms[pass][k], &routine->wave[k], routine->time, k == 2 ? 3.0 : 2.0, w);
+    }
+    static Band_Profile band;
+    static uint16_t band_16[3][WAVE_MAX_BAND_WIDTH];
+    if (passes > 0) {
+        Make_Band_Profile(&band, bits, m);
+        for (int k = 0; k < 3; k++)
+            for (int i = 0; i < m; i++) band_16[k][i] = (uint16_t)band.value[k][i];
+    }
+    unsigned char* strip = passes > 0 ? Strip_For_Height(h) : nullptr;
+    for (int block = 0; block < w && passes > 0; block += ROW_BLOCK) {
+        const int count = w - block < ROW_BLOCK ? w - block : ROW_BLOCK;
+        for (int pass = 0; pass < passes; pass++)
+            for (int k = 0; k < waves; k++) Wave_Rows_From_Terms(&Pass_Terms[pass][k], centre, block, count, Block_Rows[pass][k]);
+        int c = 0;
+#if WAVES_STRIPS
+        if (strip) {
+            Band_Reach(count, passes, waves, h, m);
+            for (; c + STRIP <= count; c += STRIP) {
+                if (bits == 16)
+                    Draw_Strip<uint16_t>(memory, pitch, block, c, h, m, passes, waves, band_16, band.keep, (uint16_t*)strip);
+                else
+                    Draw_Strip<uint32_t>(memory, pitch, block, c, h, m, passes, waves, band.value, band.keep, (uint32_t*)strip);
+            }
         }
-        const double t = routine->time;
-        for (int block = 0; block < w; block += ROW_BLOCK) {
-            const int count = w - block < ROW_BLOCK ? w - block : ROW_BLOCK;
-            int rows[3][ROW_BLOCK];
-            // The blue wave's second sine runs at a third of the time, the others at half.
-            for (int k = 0; k < waves; k++) Wave_Rows(&routine->wave[k], t, k == 2 ? 3.0 : 2.0, centre, block, count, rows[k]);
-            for (int c = 0; c < count; c++) {
+#endif
+        for (; c < count; c++)
+            for (int pass = 0; pass < passes; pass++)
                 for (int k = 0; k < waves; k++) {
-                    int y0 = rows[k][c];
+                    int y0 = Block_Rows[pass][k][c];
                     if (y0 == WAVE_NO_ROW) continue;
                     if (bits == 16) Draw_Band<uint16_t>(memory, pitch, block + c, y0, h, m, band.value[k], band.keep[k]);
                     else Draw_Band<uint32_t>(memory, pitch, block + c, y0, h, m, band.value[k], band.keep[k]);
                 }
-            }
-        }
     }
     Unlock_Surface(surface);
     return 1;
