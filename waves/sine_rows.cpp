@@ -26,7 +26,7 @@
 
 long long Wave_Rows_Computed = 0;
 long long Wave_Rows_Recomputed = 0;
-int Wave_Rows_Exact_Only = 0;
+int Wave_Rows_Way = WAVE_ROWS_BEST;
 
 // One degree in radians, as the single-precision constant the wave shape is computed with.
 static const float DEGREE = 0.017453292f;
@@ -199,7 +199,7 @@ void Prepare_Wave_Terms(Wave_Terms* terms, const Wave_State* wave, double t, dou
     terms->second_divisor = second_divisor;
     const double* a = wave->amplitude;
     const double b[3] = {4.0 * t, t / second_divisor, t};
-    terms->fast = !Wave_Rows_Exact_Only && Prepare_Table(columns);
+    terms->fast = Wave_Rows_Way != WAVE_ROWS_EXACT && Prepare_Table(columns);
     terms->bound = terms->fast ? Row_Bound(a, b) : 0.0;
     // A bound this wide (huge times or amplitudes) or not a number leaves every column to the rule.
     if (!(terms->bound < 0.125)) terms->fast = 0;
@@ -215,7 +215,7 @@ void Wave_Rows_From_Terms(const Wave_Terms* terms, int centre, int first, int co
     int doubtful = count;
     if (terms->fast && first >= 0 && first + count <= Table_Columns) {
 #if WAVES_X86
-        if (Processor_Has_Avx2_Fma())
+        if (Wave_Rows_Way == WAVE_ROWS_BEST && Processor_Has_Avx2_Fma())
             doubtful = Fast_Rows_Avx2(terms->p, terms->q, terms->bound, centre, first, first + count, rows);
         else
             doubtful = Fast_Rows_Plain(terms->p, terms->q, terms->bound, centre, first, first + count, rows);

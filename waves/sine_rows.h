@@ -34,7 +34,11 @@ void Wave_Rows_From_Terms(const Wave_Terms* terms, int centre, int first, int co
 // because the fast value lay too near a row boundary to be trusted. Read by tests and benchmarks.
 extern long long Wave_Rows_Computed;
 extern long long Wave_Rows_Recomputed;
-// 1: Wave_Rows computes every column with Wave_Row_Exact (tests compare the two ways).
-extern int Wave_Rows_Exact_Only;
+// How Wave_Rows works, for tests that compare the ways: the fastest the processor allows (the
+// default), the plain fast loop without vector instructions, or Wave_Row_Exact in every column.
+#define WAVE_ROWS_BEST 0
+#define WAVE_ROWS_PLAIN 1
+#define WAVE_ROWS_EXACT 2
+extern int Wave_Rows_Way;
 
 #endif
