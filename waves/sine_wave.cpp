@@ -9,8 +9,7 @@
 #include <cstdlib>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
-#include <xmmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "display/surface.h"
@@ -232,18 +231,22 @@ static void Band_Reach(int count, int passes, int waves, int h, int m) {
         }
 }
 
-// The scratch strip: STRIP columns of Strip_Height pixels of up to 4 bytes, grown as taller
-// surfaces come. Without it every column is drawn straight into the surface.
+// The scratch strip: STRIP columns of Strip_Stride pixels of up to 4 bytes (the height rounded
+// up to a multiple of 16), 32-byte aligned, grown as taller surfaces come. Without it every
+// column is drawn straight into the surface.
+static unsigned char* Strip_Allocation = nullptr;
 static unsigned char* Strip_Memory = nullptr;
-static int Strip_Height = 0;
+static int Strip_Stride = 0;
 
 static unsigned char* Strip_For_Height(int h) {
-    if (h > Strip_Height) {
-        unsigned char* memory = (unsigned char*)std::malloc((size_t)STRIP * 4 * (size_t)h);
+    const int stride = (h + 15) & ~15;
+    if (stride > Strip_Stride) {
+        unsigned char* memory = (unsigned char*)std::malloc((size_t)STRIP * 4 * (size_t)stride + 32);
         if (!memory) return nullptr;
-        std::free(Strip_Memory);
-        Strip_Memory = memory;
-        Strip_Height = h;
+        std::free(Strip_Allocation);
+        Strip_Allocation = memory;
+        Strip_Memory = memory + (32 - (uintptr_t)memory % 32) % 32;
+        Strip_Stride = stride;
     }
     return Strip_Memory;
 }
@@ -349,12 +352,128 @@ static void Transpose_Strip(unsigned char* memory, int pitch, int j, uint16_t* s
 #define WAVES_STRIPS 0
 #endif
 
+#if WAVES_STRIPS && (defined(__x86_64__) || defined(__i386__))
+#define WAVES_AVX2 1
+
+static int Processor_Has_Avx2() {
+    static int known = -1;
+    if (known < 0) {
+        __builtin_cpu_init();
+        known = __builtin_cpu_supports("avx2") ? 1 : 0;
+    }
+    return known;
+}
+
+// Band_Reach, eight columns at a time.
+__attribute__((target("avx2"))) static void Band_Reach_Avx2(int count, int passes, int waves, int h, int m) {
+    const int wide_count = count & ~7;
+    for (int c = 0; c < count; c++) {
+        Column_Low[c] = h;
+        Column_High[c] = 0;
+    }
+    const __m256i zero = _mm256_setzero_si256(), height = _mm256_set1_epi32(h), band = _mm256_set1_epi32(m);
+    for (int pass = 0; pass < passes; pass++)
+        for (int k = 0; k < waves; k++) {
+            const int* rows = Block_Rows[pass][k];
+            int c = 0;
+            for (; c < wide_count; c += 8) {
+                __m256i y0 = _mm256_loadu_si256((const __m256i*)(rows + c));
+                __m256i first = _mm256_max_epi32(y0, zero);
+                __m256i end = _mm256_min_epi32(_mm256_add_epi32(y0, band), height);
+                __m256i reached = _mm256_cmpgt_epi32(end, first);
+                __m256i low = _mm256_loadu_si256((const __m256i*)(Column_Low + c));
+                __m256i high = _mm256_loadu_si256((const __m256i*)(Column_High + c));
+                low = _mm256_min_epi32(low, _mm256_blendv_epi8(height, first, reached));
+                high = _mm256_max_epi32(high, _mm256_and_si256(end, reached));
+                _mm256_storeu_si256((__m256i*)(Column_Low + c), low);
+                _mm256_storeu_si256((__m256i*)(Column_High + c), high);
+            }
+            for (; c < count; c++) {
+                int y0 = rows[c];
+                int first = std::max(y0, 0);
+                int end = std::min(y0 + m, h);
+                if (first < end) {
+                    Column_Low[c] = std::min(Column_Low[c], first);
+                    Column_High[c] = std::max(Column_High[c], end);
+                }
+            }
+        }
+}
+
+// Every band of the call on the strip of the columns c .. c + 3 of the block, eight 32-bit or
+// sixteen 16-bit pixels per operation. The four columns take turns, band by band, so that a
+// band that reads rows its column's band before it has just written finds other work beside it.
+__attribute__((target("avx2"))) static void Column_Bands_Avx2(uint32_t* strip, int stride, int c, int passes,
+                                                              int waves, int h, int m,
+                                                              const uint32_t (*values)[WAVE_MAX_BAND_WIDTH],
+                                                              const uint32_t* keep) {
+    for (int pass = 0; pass < passes; pass++)
+        for (int k = 0; k < waves; k++) {
+            const __m256i kept = _mm256_set1_epi32((int)keep[k]);
+            for (int s = 0; s < STRIP; s++) {
+                int y0 = Block_Rows[pass][k][c + s];
+                if (y0 == WAVE_NO_ROW) continue;
+                int first = y0 < 0 ? 0 : y0, end = y0 + m > h ? h : y0 + m;
+                uint32_t* pixel = strip + (size_t)s * stride + first;
+                const uint32_t* value = values[k] + (first - y0);
+                const int count = end - first;
+                int i = 0;
+                if (keep[k] == 0) {
+                    for (; i + 8 <= count; i += 8)
+                        _mm256_storeu_si256((__m256i*)(pixel + i), _mm256_loadu_si256((const __m256i*)(value + i)));
+                } else {
+                    for (; i + 8 <= count; i += 8) {
+                        __m256i x = _mm256_loadu_si256((const __m256i*)(pixel + i));
+                        __m256i v = _mm256_loadu_si256((const __m256i*)(value + i));
+                        _mm256_storeu_si256((__m256i*)(pixel + i), _mm256_or_si256(_mm256_and_si256(x, kept), v));
+                    }
+                }
+                for (; i < count; i++) pixel[i] = ((pixel[i] & keep[k]) | value[i]);
+            }
+        }
+}
+
+__attribute__((target("avx2"))) static void Column_Bands_Avx2(uint16_t* strip, int stride, int c, int passes,
+                                                              int waves, int h, int m,
+                                                              const uint16_t (*values)[WAVE_MAX_BAND_WIDTH],
+                                                              const uint32_t* keep) {
+    for (int pass = 0; pass < passes; pass++)
+        for (int k = 0; k < waves; k++) {
+            const __m256i kept = _mm256_set1_epi16((short)keep[k]);
+            for (int s = 0; s < STRIP; s++) {
+                int y0 = Block_Rows[pass][k][c + s];
+                if (y0 == WAVE_NO_ROW) continue;
+                int first = y0 < 0 ? 0 : y0, end = y0 + m > h ? h : y0 + m;
+                uint16_t* pixel = strip + (size_t)s * stride + first;
+                const uint16_t* value = values[k] + (first - y0);
+                const int count = end - first;
+                int i = 0;
+                if (keep[k] == 0) {
+                    for (; i + 16 <= count; i += 16)
+                        _mm256_storeu_si256((__m256i*)(pixel + i), _mm256_loadu_si256((const __m256i*)(value + i)));
+                } else {
+                    for (; i + 16 <= count; i += 16) {
+                        __m256i x = _mm256_loadu_si256((const __m256i*)(pixel + i));
+                        __m256i v = _mm256_loadu_si256((const __m256i*)(value + i));
+                        _mm256_storeu_si256((__m256i*)(pixel + i), _mm256_or_si256(_mm256_and_si256(x, kept), v));
+                    }
+                }
+                for (; i < count; i++) pixel[i] = (uint16_t)((pixel[i] & keep[k]) | value[i]);
+            }
+        }
+}
+#else
+#define WAVES_AVX2 0
+#endif
+
 #if WAVES_STRIPS
 // Every band of the call in the four columns from block + c (c a multiple of STRIP), through the
 // strip. `values` are the band profile in the pixel type.
 template <typename Pixel>
 static void Draw_Strip(unsigned char* memory, int pitch, int block, int c, int h, int m, int passes, int waves,
-                       const Pixel (*values)[WAVE_MAX_BAND_WIDTH], const uint32_t* keep, Pixel* strip) {
+                       const Pixel (*values)[WAVE_MAX_BAND_WIDTH], const uint32_t* keep, Pixel* strip, int stride,
+                       int wide) {
+    (void)wide;
     int low = h, high = 0;
     for (int s = 0; s < STRIP; s++) {
         if (Column_Low[c + s] < low) low = Column_Low[c + s];
@@ -362,18 +481,21 @@ static void Draw_Strip(unsigned char* memory, int pitch, int block, int c, int h
     }
     if (low >= high) return;
     const int j = block + c;
-    Transpose_Strip(memory, pitch, j, strip, h, low, high, 1);
-    for (int s = 0; s < STRIP; s++) {
-        Pixel* column = strip + (size_t)s * h;
+    Transpose_Strip(memory, pitch, j, strip, stride, low, high, 1);
+#if WAVES_AVX2
+    if (wide) Column_Bands_Avx2(strip, stride, c, passes, waves, h, m, values, keep);
+    else
+#endif
         for (int pass = 0; pass < passes; pass++)
-            for (int k = 0; k < waves; k++) {
-                int y0 = Block_Rows[pass][k][c + s];
-                if (y0 == WAVE_NO_ROW) continue;
-                int first = y0 < 0 ? 0 : y0, end = y0 + m > h ? h : y0 + m;
-                if (first < end) Band_On_Column(column + first, values[k] + (first - y0), end - first, keep[k]);
-            }
-    }
-    Transpose_Strip(memory, pitch, j, strip, h, low, high, 0);
+            for (int k = 0; k < waves; k++)
+                for (int s = 0; s < STRIP; s++) {
+                    int y0 = Block_Rows[pass][k][c + s];
+                    if (y0 == WAVE_NO_ROW) continue;
+                    int first = y0 < 0 ? 0 : y0, end = y0 + m > h ? h : y0 + m;
+                    if (first < end)
+                        Band_On_Column(strip + (size_t)s * stride + first, values[k] + (first - y0), end - first, keep[k]);
+                }
+    Transpose_Strip(memory, pitch, j, strip, stride, low, high, 0);
 }
 #endif
 
@@ -405,6 +527,11 @@ static int Surface_Waves(Wave_Routine* routine, Surface surface, int w, int h, i
             for (int i = 0; i < m; i++) band_16[k][i] = (uint16_t)band.value[k][i];
     }
     unsigned char* strip = passes > 0 ? Strip_For_Height(h) : nullptr;
+#if WAVES_AVX2
+    const int wide = Processor_Has_Avx2();
+#else
+    const int wide = 0;
+#endif
     for (int block = 0; block < w && passes > 0; block += ROW_BLOCK) {
         const int count = w - block < ROW_BLOCK ? w - block : ROW_BLOCK;
         for (int pass = 0; pass < passes; pass++)
@@ -412,12 +539,19 @@ static int Surface_Waves(Wave_Routine* routine, Surface surface, int w, int h, i
         int c = 0;
 #if WAVES_STRIPS
         if (strip) {
+#if WAVES_AVX2
+            if (wide) Band_Reach_Avx2(count, passes, waves, h, m);
+            else Band_Reach(count, passes, waves, h, m);
+#else
             Band_Reach(count, passes, waves, h, m);
+#endif
             for (; c + STRIP <= count; c += STRIP) {
                 if (bits == 16)
-                    Draw_Strip<uint16_t>(memory, pitch, block, c, h, m, passes, waves, band_16, band.keep, (uint16_t*)strip);
+                    Draw_Strip<uint16_t>(memory, pitch, block, c, h, m, passes, waves, band_16, band.keep,
+                                         (uint16_t*)strip, Strip_Stride, wide);
                 else
-                    Draw_Strip<uint32_t>(memory, pitch, block, c, h, m, passes, waves, band.value, band.keep, (uint32_t*)strip);
+                    Draw_Strip<uint32_t>(memory, pitch, block, c, h, m, passes, waves, band.value, band.keep,
+                                         (uint32_t*)strip, Strip_Stride, wide);
             }
         }
 #endif
