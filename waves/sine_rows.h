@@ -34,8 +34,10 @@ void Wave_Rows_From_Terms(const Wave_Terms* terms, int centre, int first, int co
 // because the fast value lay too near a row boundary to be trusted. Read by tests and benchmarks.
 extern long long Wave_Rows_Computed;
 extern long long Wave_Rows_Recomputed;
-// How Wave_Rows works, for tests that compare the ways: the fastest the processor allows (the
-// default), the plain fast loop without vector instructions, or Wave_Row_Exact in every column.
+// How the waves are drawn, for tests that compare the ways: the fastest the processor allows
+// (the default); the fast rows and strips without AVX2; or the rule as it reads, every row from
+// the sines (Wave_Rows calls Wave_Row_Exact in every column) and, in the surface routines, each
+// pass drawn in turn pixel by pixel.
 #define WAVE_ROWS_BEST 0
 #define WAVE_ROWS_PLAIN 1
 #define WAVE_ROWS_EXACT 2

@@ -526,9 +526,24 @@ static int Surface_Waves(Wave_Routine* routine, Surface surface, int w, int h, i
         for (int k = 0; k < 3; k++)
             for (int i = 0; i < m; i++) band_16[k][i] = (uint16_t)band.value[k][i];
     }
+    if (Wave_Rows_Way == WAVE_ROWS_EXACT) {
+        // The drawing as the rule reads, for tests to compare with: each pass in turn, every
+        // row from the sines, every band pixel by pixel into the surface.
+        for (int pass = 0; pass < passes; pass++)
+            for (int j = 0; j < w; j++)
+                for (int k = 0; k < waves; k++) {
+                    const Wave_Terms& terms = Pass_Terms[pass][k];
+                    int y0;
+                    if (!Wave_Row_Exact(&terms.wave, j, terms.time, terms.second_divisor, centre, &y0)) continue;
+                    if (bits == 16) Draw_Band<uint16_t>(memory, pitch, j, y0, h, m, band.value[k], band.keep[k]);
+                    else Draw_Band<uint32_t>(memory, pitch, j, y0, h, m, band.value[k], band.keep[k]);
+                }
+        Unlock_Surface(surface);
+        return 1;
+    }
     unsigned char* strip = passes > 0 ? Strip_For_Height(h) : nullptr;
 #if WAVES_AVX2
-    const int wide = Processor_Has_Avx2();
+    const int wide = Wave_Rows_Way == WAVE_ROWS_BEST && Processor_Has_Avx2();
 #else
     const int wide = 0;
 #endif
