@@ -208,14 +208,19 @@ static Wave_Terms Pass_Terms[WAVE_MAX_PASSES][3];
 static int Block_Rows[WAVE_MAX_PASSES][3][ROW_BLOCK];
 // The rows that the bands of the call reach in each column of the block: low .. high - 1.
 static int Column_Low[ROW_BLOCK], Column_High[ROW_BLOCK];
+// Non-zero where, taking the bands of the column from the last pass back, one of them neither
+// overlaps nor touches the rows the later ones covered (see Draw_Last_Bands).
+static int Column_Gap[ROW_BLOCK];
 
-// Column_Low and Column_High of the block's count columns.
+// Column_Low, Column_High and Column_Gap of the block's count columns, the passes taken from the
+// last back.
 static void Band_Reach(int count, int passes, int waves, int h, int m) {
     for (int c = 0; c < count; c++) {
         Column_Low[c] = h;
         Column_High[c] = 0;
+        Column_Gap[c] = 0;
     }
-    for (int pass = 0; pass < passes; pass++)
+    for (int pass = passes - 1; pass >= 0; pass--)
         for (int k = 0; k < waves; k++) {
             const int* rows = Block_Rows[pass][k];
             int* low = Column_Low;
@@ -225,8 +230,10 @@ static void Band_Reach(int count, int passes, int waves, int h, int m) {
                 int y0 = rows[c];
                 int first = std::max(y0, 0);
                 int end = std::min(y0 + m, h);
-                low[c] = std::min(low[c], first < end ? first : h);
-                high[c] = std::max(high[c], first < end ? end : 0);
+                int reached = first < end;
+                Column_Gap[c] |= reached && low[c] < high[c] && (end < low[c] || first > high[c]);
+                low[c] = std::min(low[c], reached ? first : h);
+                high[c] = std::max(high[c], reached ? end : 0);
             }
         }
 }
@@ -370,9 +377,10 @@ __attribute__((target("avx2"))) static void Band_Reach_Avx2(int count, int passe
     for (int c = 0; c < count; c++) {
         Column_Low[c] = h;
         Column_High[c] = 0;
+        Column_Gap[c] = 0;
     }
     const __m256i zero = _mm256_setzero_si256(), height = _mm256_set1_epi32(h), band = _mm256_set1_epi32(m);
-    for (int pass = 0; pass < passes; pass++)
+    for (int pass = passes - 1; pass >= 0; pass--)
         for (int k = 0; k < waves; k++) {
             const int* rows = Block_Rows[pass][k];
             int c = 0;
@@ -383,6 +391,10 @@ __attribute__((target("avx2"))) static void Band_Reach_Avx2(int count, int passe
                 __m256i reached = _mm256_cmpgt_epi32(end, first);
                 __m256i low = _mm256_loadu_si256((const __m256i*)(Column_Low + c));
                 __m256i high = _mm256_loadu_si256((const __m256i*)(Column_High + c));
+                __m256i apart = _mm256_or_si256(_mm256_cmpgt_epi32(low, end), _mm256_cmpgt_epi32(first, high));
+                __m256i gap = _mm256_and_si256(_mm256_and_si256(reached, _mm256_cmpgt_epi32(high, low)), apart);
+                __m256i gaps = _mm256_loadu_si256((const __m256i*)(Column_Gap + c));
+                _mm256_storeu_si256((__m256i*)(Column_Gap + c), _mm256_or_si256(gaps, gap));
                 low = _mm256_min_epi32(low, _mm256_blendv_epi8(height, first, reached));
                 high = _mm256_max_epi32(high, _mm256_and_si256(end, reached));
                 _mm256_storeu_si256((__m256i*)(Column_Low + c), low);
@@ -393,6 +405,7 @@ __attribute__((target("avx2"))) static void Band_Reach_Avx2(int count, int passe
                 int first = std::max(y0, 0);
                 int end = std::min(y0 + m, h);
                 if (first < end) {
+                    Column_Gap[c] |= Column_Low[c] < Column_High[c] && (end < Column_Low[c] || first > Column_High[c]);
                     Column_Low[c] = std::min(Column_Low[c], first);
                     Column_High[c] = std::max(Column_High[c], end);
                 }
@@ -499,6 +512,33 @@ static void Draw_Strip(unsigned char* memory, int pitch, int block, int c, int h
 }
 #endif
 
+// One wave (red only) overwrites every pixel it covers, so a pixel ends with the value of the
+// last band over it, whatever the bands before did. Going through the bands of a column from the
+// last pass back, each band then writes only the rows that no later band covered; while the
+// bands overlap or touch (the wave moves less than a band width per pass, as with every real
+// setting) those rows form one range that grows band by band, and each pixel is written once.
+// A column whose bands leave a gap that way (Column_Gap) is left to the forward drawing.
+template <typename Pixel>
+static void Draw_Last_Bands(unsigned char* memory, int pitch, int j, int c, int passes, int h, int m,
+                            const uint32_t* value) {
+    int low = 0, high = 0, any = 0;
+    unsigned char* at = memory + (size_t)j * sizeof(Pixel);
+    for (int pass = passes - 1; pass >= 0; pass--) {
+        int y0 = Block_Rows[pass][0][c];
+        if (y0 == WAVE_NO_ROW) continue;
+        int first = y0 < 0 ? 0 : y0, end = y0 + m > h ? h : y0 + m;
+        if (first >= end) continue;
+        // The rows above and below the range already covered.
+        int above = any ? std::min(end, low) : end;
+        int below = any ? std::max(first, high) : end;
+        for (int i = first; i < above; i++) *(Pixel*)(at + (size_t)i * pitch) = (Pixel)value[i - y0];
+        for (int i = below; i < end; i++) *(Pixel*)(at + (size_t)i * pitch) = (Pixel)value[i - y0];
+        low = any ? std::min(low, first) : first;
+        high = any ? std::max(high, end) : end;
+        any = 1;
+    }
+}
+
 // The body of the four surface routines: bits 16 or 32, one wave or three.
 static int Surface_Waves(Wave_Routine* routine, Surface surface, int w, int h, int bits, int waves,
                          const char* lock_text) {
@@ -561,6 +601,17 @@ static int Surface_Waves(Wave_Routine* routine, Surface surface, int w, int h, i
             Band_Reach(count, passes, waves, h, m);
 #endif
             for (; c + STRIP <= count; c += STRIP) {
+                if (waves == 1) {
+                    if (!(Column_Gap[c] | Column_Gap[c + 1] | Column_Gap[c + 2] | Column_Gap[c + 3])) {
+                        for (int s = 0; s < STRIP; s++) {
+                            if (bits == 16)
+                                Draw_Last_Bands<uint16_t>(memory, pitch, block + c + s, c + s, passes, h, m, band.value[0]);
+                            else
+                                Draw_Last_Bands<uint32_t>(memory, pitch, block + c + s, c + s, passes, h, m, band.value[0]);
+                        }
+                        continue;
+                    }
+                }
                 if (bits == 16)
                     Draw_Strip<uint16_t>(memory, pitch, block, c, h, m, passes, waves, band_16, band.keep,
                                          (uint16_t*)strip, Strip_Stride, wide);
