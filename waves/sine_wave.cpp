@@ -414,34 +414,40 @@ __attribute__((target("avx2"))) static void Band_Reach_Avx2(int count, int passe
 }
 
 // Every band of the call on the strip of the columns c .. c + 3 of the block, eight 32-bit or
-// sixteen 16-bit pixels per operation. The four columns take turns, band by band, so that a
-// band that reads rows its column's band before it has just written finds other work beside it.
+// sixteen 16-bit pixels per operation (bands cut by the surface's edge, or of other widths, go
+// through the SSE2 loop). The four columns take turns, band by band, so that a band that reads
+// rows its column's band before it has just written finds other work beside it.
 __attribute__((target("avx2"))) static void Column_Bands_Avx2(uint32_t* strip, int stride, int c, int passes,
                                                               int waves, int h, int m,
                                                               const uint32_t (*values)[WAVE_MAX_BAND_WIDTH],
                                                               const uint32_t* keep) {
+    // Bands of whole vectors that lie inside the surface take the short way.
+    const int vectors = m % 8 == 0 ? m / 8 : 0;
     for (int pass = 0; pass < passes; pass++)
         for (int k = 0; k < waves; k++) {
             const __m256i kept = _mm256_set1_epi32((int)keep[k]);
+            const uint32_t* value = values[k];
             for (int s = 0; s < STRIP; s++) {
-                int y0 = Block_Rows[pass][k][c + s];
-                if (y0 == WAVE_NO_ROW) continue;
-                int first = y0 < 0 ? 0 : y0, end = y0 + m > h ? h : y0 + m;
-                uint32_t* pixel = strip + (size_t)s * stride + first;
-                const uint32_t* value = values[k] + (first - y0);
-                const int count = end - first;
-                int i = 0;
-                if (keep[k] == 0) {
-                    for (; i + 8 <= count; i += 8)
-                        _mm256_storeu_si256((__m256i*)(pixel + i), _mm256_loadu_si256((const __m256i*)(value + i)));
-                } else {
-                    for (; i + 8 <= count; i += 8) {
-                        __m256i x = _mm256_loadu_si256((const __m256i*)(pixel + i));
-                        __m256i v = _mm256_loadu_si256((const __m256i*)(value + i));
-                        _mm256_storeu_si256((__m256i*)(pixel + i), _mm256_or_si256(_mm256_and_si256(x, kept), v));
+                const int y0 = Block_Rows[pass][k][c + s];
+                uint32_t* column = strip + (size_t)s * stride;
+                if (vectors && y0 >= 0 && y0 <= h - m) {
+                    uint32_t* pixel = column + y0;
+                    if (keep[k] == 0) {
+                        for (int v = 0; v < vectors; v++)
+                            _mm256_storeu_si256((__m256i*)(pixel + 8 * v),
+                                                _mm256_loadu_si256((const __m256i*)(value + 8 * v)));
+                    } else {
+                        for (int v = 0; v < vectors; v++) {
+                            __m256i x = _mm256_loadu_si256((const __m256i*)(pixel + 8 * v));
+                            __m256i add = _mm256_loadu_si256((const __m256i*)(value + 8 * v));
+                            _mm256_storeu_si256((__m256i*)(pixel + 8 * v), _mm256_or_si256(_mm256_and_si256(x, kept), add));
+                        }
                     }
+                    continue;
                 }
-                for (; i < count; i++) pixel[i] = ((pixel[i] & keep[k]) | value[i]);
+                if (y0 == WAVE_NO_ROW) continue;
+                const int first = y0 < 0 ? 0 : y0, end = y0 + m > h ? h : y0 + m;
+                if (first < end) Band_On_Column(column + first, value + (first - y0), end - first, keep[k]);
             }
         }
 }
@@ -450,28 +456,33 @@ __attribute__((target("avx2"))) static void Column_Bands_Avx2(uint16_t* strip, i
                                                               int waves, int h, int m,
                                                               const uint16_t (*values)[WAVE_MAX_BAND_WIDTH],
                                                               const uint32_t* keep) {
+    // Bands of whole vectors that lie inside the surface take the short way.
+    const int vectors = m % 16 == 0 ? m / 16 : 0;
     for (int pass = 0; pass < passes; pass++)
         for (int k = 0; k < waves; k++) {
             const __m256i kept = _mm256_set1_epi16((short)keep[k]);
+            const uint16_t* value = values[k];
             for (int s = 0; s < STRIP; s++) {
-                int y0 = Block_Rows[pass][k][c + s];
-                if (y0 == WAVE_NO_ROW) continue;
-                int first = y0 < 0 ? 0 : y0, end = y0 + m > h ? h : y0 + m;
-                uint16_t* pixel = strip + (size_t)s * stride + first;
-                const uint16_t* value = values[k] + (first - y0);
-                const int count = end - first;
-                int i = 0;
-                if (keep[k] == 0) {
-                    for (; i + 16 <= count; i += 16)
-                        _mm256_storeu_si256((__m256i*)(pixel + i), _mm256_loadu_si256((const __m256i*)(value + i)));
-                } else {
-                    for (; i + 16 <= count; i += 16) {
-                        __m256i x = _mm256_loadu_si256((const __m256i*)(pixel + i));
-                        __m256i v = _mm256_loadu_si256((const __m256i*)(value + i));
-                        _mm256_storeu_si256((__m256i*)(pixel + i), _mm256_or_si256(_mm256_and_si256(x, kept), v));
+                const int y0 = Block_Rows[pass][k][c + s];
+                uint16_t* column = strip + (size_t)s * stride;
+                if (vectors && y0 >= 0 && y0 <= h - m) {
+                    uint16_t* pixel = column + y0;
+                    if (keep[k] == 0) {
+                        for (int v = 0; v < vectors; v++)
+                            _mm256_storeu_si256((__m256i*)(pixel + 16 * v),
+                                                _mm256_loadu_si256((const __m256i*)(value + 16 * v)));
+                    } else {
+                        for (int v = 0; v < vectors; v++) {
+                            __m256i x = _mm256_loadu_si256((const __m256i*)(pixel + 16 * v));
+                            __m256i add = _mm256_loadu_si256((const __m256i*)(value + 16 * v));
+                            _mm256_storeu_si256((__m256i*)(pixel + 16 * v), _mm256_or_si256(_mm256_and_si256(x, kept), add));
+                        }
                     }
+                    continue;
                 }
-                for (; i < count; i++) pixel[i] = (uint16_t)((pixel[i] & keep[k]) | value[i]);
+                if (y0 == WAVE_NO_ROW) continue;
+                const int first = y0 < 0 ? 0 : y0, end = y0 + m > h ? h : y0 + m;
+                if (first < end) Band_On_Column(column + first, value + (first - y0), end - first, keep[k]);
             }
         }
 }
