@@ -2,13 +2,15 @@
 # CPU time of Quillorne as an XScreenSaver program beside XScreenSaver's own "interference" hack,
 # in one run: each draws on the root window of a fresh 1024 x 768 virtual X server for the same
 # number of seconds, and the CPU time of the hack plus that of the X server is counted.
-# Quillorne runs with its default settings (vsync on); interference with its defaults.
+# Quillorne runs with its default settings (vsync on) or the presets asked for; interference with
+# its defaults.
 # The two take turns for ROUNDS rounds (the machine's load drifts; a turn each keeps the
 # comparison fair) and the medians of the totals are printed last.
 # Usage: bench/hack_cpu.sh [--preset NAME | --presets] [BUILD_DIR] [SECONDS] [ROUNDS]
 #   --preset NAME  Quillorne starts from that preset: a .DAT file, or the name of one of the
 #                  installation medium's presets ("Sine Waves")
-#   --presets      every preset of the medium in turn, and a table of them all at the end
+#   --presets      the default settings and every preset of the medium in turn, and a table of
+#                  them all at the end
 set -euo pipefail
 presets=()
 all_presets=0
