@@ -166,13 +166,13 @@ __attribute__((target("avx2,fma"))) static int Fast_Rows_Avx2(const double p[3],
     int j = first;
     for (; j + 4 <= end; j += 4) {
         // Two chains of three, so that the multiply-adds of one column overlap.
-        __m256d first = _mm256_mul_pd(_mm256_loadu_pd(s0 + j), p0);
-        __m256d second = _mm256_mul_pd(_mm256_loadu_pd(c1 + j), q1);
-        first = _mm256_fmadd_pd(_mm256_loadu_pd(c0 + j), q0, first);
-        second = _mm256_fmadd_pd(_mm256_loadu_pd(s2 + j), p2, second);
-        first = _mm256_fmadd_pd(_mm256_loadu_pd(s1 + j), p1, first);
-        second = _mm256_fmadd_pd(_mm256_loadu_pd(c2 + j), q2, second);
-        __m256d y = _mm256_add_pd(first, second);
+        __m256d one = _mm256_mul_pd(_mm256_loadu_pd(s0 + j), p0);
+        __m256d two = _mm256_mul_pd(_mm256_loadu_pd(c1 + j), q1);
+        one = _mm256_fmadd_pd(_mm256_loadu_pd(c0 + j), q0, one);
+        two = _mm256_fmadd_pd(_mm256_loadu_pd(s2 + j), p2, two);
+        one = _mm256_fmadd_pd(_mm256_loadu_pd(s1 + j), p1, one);
+        two = _mm256_fmadd_pd(_mm256_loadu_pd(c2 + j), q2, two);
+        __m256d y = _mm256_add_pd(one, two);
         __m256d nearest = _mm256_round_pd(y, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
         __m256d distance = _mm256_and_pd(_mm256_sub_pd(y, nearest), magnitude);
         // Not within reach (or not a number), or too near a whole number.
