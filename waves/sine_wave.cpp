@@ -423,24 +423,28 @@ __attribute__((target("avx2"))) static void Column_Bands_Avx2(uint32_t* strip, i
                                                               const uint32_t* keep) {
     // Bands of whole vectors that lie inside the surface take the short way.
     const int vectors = m % 8 == 0 ? m / 8 : 0;
+    // 0 <= y0 <= h - m as one unsigned comparison (never true without whole vectors).
+    const unsigned inside = vectors ? (unsigned)(h - m) : 0u;
+    const int whole = vectors > 0;
     for (int pass = 0; pass < passes; pass++)
         for (int k = 0; k < waves; k++) {
             const __m256i kept = _mm256_set1_epi32((int)keep[k]);
+            const int* rows = Block_Rows[pass][k] + c;
             const uint32_t* value = values[k];
+            const __m256i* wide_value = (const __m256i*)value;
+            const int overwrite = keep[k] == 0;
             for (int s = 0; s < STRIP; s++) {
-                const int y0 = Block_Rows[pass][k][c + s];
+                const int y0 = rows[s];
                 uint32_t* column = strip + (size_t)s * stride;
-                if (vectors && y0 >= 0 && y0 <= h - m) {
-                    uint32_t* pixel = column + y0;
-                    if (keep[k] == 0) {
-                        for (int v = 0; v < vectors; v++)
-                            _mm256_storeu_si256((__m256i*)(pixel + 8 * v),
-                                                _mm256_loadu_si256((const __m256i*)(value + 8 * v)));
+                if (whole && (unsigned)y0 <= inside) {
+                    __m256i* pixel = (__m256i*)(column + y0);
+                    if (overwrite) {
+                        for (int v = 0; v < vectors; v++) _mm256_storeu_si256(pixel + v, _mm256_loadu_si256(wide_value + v));
                     } else {
                         for (int v = 0; v < vectors; v++) {
-                            __m256i x = _mm256_loadu_si256((const __m256i*)(pixel + 8 * v));
-                            __m256i add = _mm256_loadu_si256((const __m256i*)(value + 8 * v));
-                            _mm256_storeu_si256((__m256i*)(pixel + 8 * v), _mm256_or_si256(_mm256_and_si256(x, kept), add));
+                            __m256i x = _mm256_loadu_si256(pixel + v);
+                            _mm256_storeu_si256(pixel + v,
+                                                _mm256_or_si256(_mm256_and_si256(x, kept), _mm256_loadu_si256(wide_value + v)));
                         }
                     }
                     continue;
@@ -458,24 +462,28 @@ __attribute__((target("avx2"))) static void Column_Bands_Avx2(uint16_t* strip, i
                                                               const uint32_t* keep) {
     // Bands of whole vectors that lie inside the surface take the short way.
     const int vectors = m % 16 == 0 ? m / 16 : 0;
+    // 0 <= y0 <= h - m as one unsigned comparison (never true without whole vectors).
+    const unsigned inside = vectors ? (unsigned)(h - m) : 0u;
+    const int whole = vectors > 0;
     for (int pass = 0; pass < passes; pass++)
         for (int k = 0; k < waves; k++) {
             const __m256i kept = _mm256_set1_epi16((short)keep[k]);
+            const int* rows = Block_Rows[pass][k] + c;
             const uint16_t* value = values[k];
+            const __m256i* wide_value = (const __m256i*)value;
+            const int overwrite = keep[k] == 0;
             for (int s = 0; s < STRIP; s++) {
-                const int y0 = Block_Rows[pass][k][c + s];
+                const int y0 = rows[s];
                 uint16_t* column = strip + (size_t)s * stride;
-                if (vectors && y0 >= 0 && y0 <= h - m) {
-                    uint16_t* pixel = column + y0;
-                    if (keep[k] == 0) {
-                        for (int v = 0; v < vectors; v++)
-                            _mm256_storeu_si256((__m256i*)(pixel + 16 * v),
-                                                _mm256_loadu_si256((const __m256i*)(value + 16 * v)));
+                if (whole && (unsigned)y0 <= inside) {
+                    __m256i* pixel = (__m256i*)(column + y0);
+                    if (overwrite) {
+                        for (int v = 0; v < vectors; v++) _mm256_storeu_si256(pixel + v, _mm256_loadu_si256(wide_value + v));
                     } else {
                         for (int v = 0; v < vectors; v++) {
-                            __m256i x = _mm256_loadu_si256((const __m256i*)(pixel + 16 * v));
-                            __m256i add = _mm256_loadu_si256((const __m256i*)(value + 16 * v));
-                            _mm256_storeu_si256((__m256i*)(pixel + 16 * v), _mm256_or_si256(_mm256_and_si256(x, kept), add));
+                            __m256i x = _mm256_loadu_si256(pixel + v);
+                            _mm256_storeu_si256(pixel + v,
+                                                _mm256_or_si256(_mm256_and_si256(x, kept), _mm256_loadu_si256(wide_value + v)));
                         }
                     }
                     continue;
