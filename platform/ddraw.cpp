@@ -826,13 +826,30 @@ static void Fill_Rows(DD_Surface_State* dest, const DD_Rect& r, uint32_t colour)
 }
 
 static void Fill_Pixels(DD_Surface_State* dest, const DD_Rect& r, uint32_t colour) {
+    // A colour of equal bytes (black above all, the clear of every frame of some slides) is a
+    // memset of each row at any depth.
+    const int bytes = dest->bytes;
+    const uint8_t low = (uint8_t)colour;
+    int uniform = 1;
+    for (int i = 1; i < bytes; i++) uniform &= (uint8_t)(colour >> (8 * i)) == low;
+    if (uniform) {
+        const size_t row_bytes = (size_t)(r.right - r.left) * bytes;
+        uint8_t* first = (uint8_t*)dest->pixels->pixels + (size_t)r.top * dest->pixels->pitch + (size_t)r.left * bytes;
+        for (int y = r.top; y < r.bottom; y++) std::memset(first + (size_t)(y - r.top) * dest->pixels->pitch, low, row_bytes);
+        return;
+    }
     switch (dest->bytes) {
     case 1: Fill_Rows<uint8_t>(dest, r, colour); return;
     case 2: Fill_Rows<uint16_t>(dest, r, colour); return;
     case 4: Fill_Rows<uint32_t>(dest, r, colour); return;
-    default:
-        for (int y = r.top; y < r.bottom; y++)
-            for (int x = r.left; x < r.right; x++) DD_Write_Raw(dest->pixels, dest->bytes, x, y, colour);
+    default: {
+        // Three bytes a pixel: the first row pixel by pixel, every other row a copy of it.
+        const size_t row_bytes = (size_t)(r.right - r.left) * 3;
+        const int pitch = dest->pixels->pitch;
+        uint8_t* first = (uint8_t*)dest->pixels->pixels + (size_t)r.top * pitch + (size_t)r.left * 3;
+        for (int x = r.left; x < r.right; x++) DD_Write_Raw(dest->pixels, 3, x, r.top, colour);
+        for (int y = r.top + 1; y < r.bottom; y++) std::memcpy(first + (size_t)(y - r.top) * pitch, first, row_bytes);
+    }
     }
 }
 

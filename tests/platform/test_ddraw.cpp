@@ -183,6 +183,28 @@ TEST_F(DDraw_Fixture, ColourKeysAreRawPixelValues) {
     DDraw_Release_Surface(b);
 }
 
+// At 24 bits the first row of a fill is written and the others copied from it: every row of the
+// rectangle gets the colour, in both ways of writing the first row, and nothing beside it.
+TEST_F(DDraw_Fixture, ColourFillOfManyRowsAt24Bits) {
+    Full_Screen(320, 240, 24);
+    Surface b = Offscreen(7, 6);
+    DD_Blt_Fx fx = {};
+    fx.size = sizeof fx;
+    for (uint32_t colour : {0x123456u, 0x000000u, 0x7F7F7Fu}) {
+        for (int y = 0; y < 6; y++)
+            for (int x = 0; x < 7; x++) Set(b, x, y, 0xA5A5A5);
+        fx.fill_colour = colour;
+        DD_Rect r = {2, 1, 6, 5};
+        ASSERT_EQ(DD_OK, DDraw_Blt(b, &r, nullptr, nullptr, DDBLT_COLORFILL, &fx));
+        for (int y = 0; y < 6; y++)
+            for (int x = 0; x < 7; x++) {
+                bool inside = x >= 2 && x < 6 && y >= 1 && y < 5;
+                EXPECT_EQ(inside ? colour : 0xA5A5A5u, Raw(b, x, y)) << x << ", " << y;
+            }
+    }
+    DDraw_Release_Surface(b);
+}
+
 TEST_F(DDraw_Fixture, ColourFillAndMirroredStretch) {
     Full_Screen(320, 240, 24);
     Surface a = Offscreen(2, 2), b = Offscreen(4, 4);
