@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/ddraw_internal.h"
+#include "platform/picture_scale.h"
 #include "platform/sdl_internal.h"
 #include "platform/ui_layer.h"
 #include "platform/window.h"
@@ -72,6 +73,8 @@ static int Vsync_Requested = 0;
 static int Vsync_Short_Frames = 0;
 static uint64_t Last_Vsync_Present = 0;
 static long Presentations = 0;
+static Picture_Scaler Window_Scaler;
+static std::vector<uint32_t> Converted_Picture;  // a picture of another depth as 0x00RRGGBB
 static long Vertical_Blank_Waits = 0;
 
 // Test hooks.
@@ -381,6 +384,13 @@ DD_Result DDraw_Create_Surface(DD_Display display, const DD_Surface_Desc* desc, 
             if (s->primary) return DDERR_GENERIC;  // one primary surface at a time
         width = Full_Screen() ? Mode_Width : DDraw_Desktop_Width();
         height = Full_Screen() ? Mode_Height : DDraw_Desktop_Height();
+        // A picture scaled into the window may be larger than the desktop; it starts at the
+        // primary's origin (Win_Set_Picture_Size).
+        int picture_width = 0, picture_height = 0;
+        if (!Full_Screen() && Win_Get_Picture_Size(Cooperative_Window, &picture_width, &picture_height)) {
+            width = std::max(width, picture_width);
+            height = std::max(height, picture_height);
+        }
     } else {
         if ((desc->flags & (DDSD_WIDTH | DDSD_HEIGHT)) != (DDSD_WIDTH | DDSD_HEIGHT)) return DDERR_INVALIDPARAMS;
         if ((desc->caps & DDSCAPS_VIDEOMEMORY) && (desc->caps & DDSCAPS_SYSTEMMEMORY)) return DDERR_INVALIDCAPS;
@@ -652,7 +662,10 @@ struct Presentation {
     SDL_Renderer* renderer;
     SDL_Window* window;
     int full, left, top, width, height, offset_x, offset_y;
+    int out_width, out_height;  // the size it is shown at in the window (scaled when not width x height)
 };
+
+static int Scaled(const Presentation& p) { return !p.full && (p.out_width != p.width || p.out_height != p.height); }
 
 // Rows of 0x00RRGGBB pixels that also receive what a blit writes to the primary surface: the
 // window's own surface, at `origin` for the primary's pixel (plan.left, plan.top), for the
@@ -1034,9 +1047,10 @@ static void Convert_Area(const DD_Surface_State* primary, int left, int top, int
     }
 }
 
-// The picture in a streaming texture, copied (scaled in full screen) onto the cleared output.
-static int Present_Through_Texture(SDL_Renderer* renderer, const DD_Surface_State* primary, int left, int top,
-                                   int width, int height, int offset_x, int offset_y, int full) {
+// The picture in a streaming texture, copied (scaled in full screen, and for a window's picture
+// of another size) onto the cleared output.
+static int Present_Through_Texture(SDL_Renderer* renderer, const DD_Surface_State* primary, const Presentation& p) {
+    int left = p.left, top = p.top, width = p.width, height = p.height;
     if (!Texture || Texture_Width != width || Texture_Height != height) {
         if (Texture) SDL_DestroyTexture(Texture);
         Texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
@@ -1047,6 +1061,8 @@ static int Present_Through_Texture(SDL_Renderer* renderer, const DD_Surface_Stat
         Texture_Width = width;
         Texture_Height = height;
     }
+    // A window's picture is filtered when the renderer scales it; full screen keeps its pixels.
+    SDL_SetTextureScaleMode(Texture, Scaled(p) ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     void* texels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(Texture, nullptr, &texels, &pitch) != 0) return 0;
@@ -1058,15 +1074,34 @@ static int Present_Through_Texture(SDL_Renderer* renderer, const DD_Surface_Stat
     SDL_RenderSetScale(renderer, 1.0f, 1.0f);
     SDL_RenderSetViewport(renderer, nullptr);
     SDL_RenderClear(renderer);
-    if (full) {
+    if (p.full) {
         // Scaled into the whole window, keeping the mode's proportions (black bars around).
         SDL_RenderSetLogicalSize(renderer, width, height);
         SDL_RenderCopy(renderer, Texture, nullptr, nullptr);
     } else {
-        SDL_Rect target = {offset_x, offset_y, width, height};
+        SDL_Rect target = {p.offset_x, p.offset_y, p.out_width, p.out_height};
         SDL_RenderCopy(renderer, Texture, nullptr, &target);
     }
     return 1;
+}
+
+// How SDL's software renderer's window shows a picture of another size; see docs/PERFORMANCE.md
+// for the figures behind the choice.
+static const int Window_Filter = PICTURE_SCALE_NEAREST;
+
+// The primary's shown rectangle scaled onto the window's rows of 0x00RRGGBB pixels.
+static void Scale_Area(const DD_Surface_State* primary, const Presentation& p, uint8_t* out, int out_pitch) {
+    const uint8_t* picture = (const uint8_t*)primary->pixels->pixels + (size_t)p.top * primary->pixels->pitch +
+                             (size_t)p.left * 4;
+    int pitch = primary->pixels->pitch;
+    if (primary->bytes != 4) {
+        Converted_Picture.resize((size_t)p.width * p.height);
+        Convert_Area(primary, p.left, p.top, p.width, p.height, (uint8_t*)Converted_Picture.data(), p.width * 4);
+        picture = (const uint8_t*)Converted_Picture.data();
+        pitch = p.width * 4;
+    }
+    Scale_Picture(&Window_Scaler, Window_Filter, picture, pitch, p.width, p.height, out, out_pitch, p.out_width,
+                  p.out_height);
 }
 
 // 0 when there is nothing to show (no renderer, an empty client area).
@@ -1081,6 +1116,20 @@ static int Plan_Presentation(const DD_Surface_State* primary, Presentation* p) {
     p->height = primary->height;
     p->offset_x = 0;
     p->offset_y = 0;
+    int picture_width = 0, picture_height = 0;
+    if (!p->full && Win_Get_Picture_Size(Cooperative_Window, &picture_width, &picture_height)) {
+        // The picture at the primary's origin, scaled into the whole client area.
+        Win_Rect client;
+        if (!Win_Get_Real_Client_Rect(Cooperative_Window, &client)) return 0;
+        int window_width = 0, window_height = 0;
+        SDL_GetWindowSize(p->window, &window_width, &window_height);
+        p->width = std::min(picture_width, primary->width);
+        p->height = std::min(picture_height, primary->height);
+        p->out_width = client.right - client.left;
+        p->out_height = client.bottom - client.top;
+        p->offset_y = window_height - p->out_height;  // below a menu bar
+        return p->out_width > 0 && p->out_height > 0 && p->width > 0 && p->height > 0;
+    }
     if (!p->full) {
         Win_Rect client;
         if (!Win_Get_Client_Rect(Cooperative_Window, &client)) return 0;
@@ -1096,6 +1145,8 @@ static int Plan_Presentation(const DD_Surface_State* primary, Presentation* p) {
         p->height = client.bottom - client.top;
         if (p->width <= 0 || p->height <= 0) return 0;
     }
+    p->out_width = p->width;
+    p->out_height = p->height;
     return 1;
 }
 
@@ -1117,7 +1168,8 @@ static SDL_Surface* Direct_Surface(const Presentation& p) {
     if (!surface || surface->format->format != SDL_PIXELFORMAT_RGB888 || SDL_MUSTLOCK(surface) ||
         surface->w != output_width || surface->h != output_height)
         return nullptr;
-    if (p.offset_x < 0 || p.offset_y < 0 || p.offset_x + p.width > surface->w || p.offset_y + p.height > surface->h)
+    if (p.offset_x < 0 || p.offset_y < 0 || p.offset_x + p.out_width > surface->w ||
+        p.offset_y + p.out_height > surface->h)
         return nullptr;
     return surface;
 }
@@ -1131,7 +1183,7 @@ static uint8_t* Direct_Origin(SDL_Surface* surface, const Presentation& p) {
 static int Window_Rows_For(const DD_Surface_State* primary, const DD_Rect& written, Window_Rows* rows) {
     if (primary->storage_bpp != 32 || primary->bytes != 4) return 0;
     Presentation p;
-    if (!Plan_Presentation(primary, &p)) return 0;
+    if (!Plan_Presentation(primary, &p) || Scaled(p)) return 0;
     if (written.left != p.left || written.top != p.top || written.right != p.left + p.width ||
         written.bottom != p.top + p.height)
         return 0;
@@ -1153,16 +1205,19 @@ static void Present_Primary(DD_Surface_State* primary, const Window_Rows* writte
     }
     SDL_Renderer* renderer = p.renderer;
     if (surface) {
-        if (!written) Convert_Area(primary, p.left, p.top, p.width, p.height, Direct_Origin(surface, p), surface->pitch);
+        if (Scaled(p))
+            Scale_Area(primary, p, Direct_Origin(surface, p), surface->pitch);
+        else if (!written)
+            Convert_Area(primary, p.left, p.top, p.width, p.height, Direct_Origin(surface, p), surface->pitch);
         // Black around the picture (below a menu bar, or a window larger than the client area).
+        int w = p.out_width, h = p.out_height;
         const SDL_Rect around[4] = {{0, 0, surface->w, p.offset_y},
-                                    {0, p.offset_y + p.height, surface->w, surface->h - p.offset_y - p.height},
-                                    {0, p.offset_y, p.offset_x, p.height},
-                                    {p.offset_x + p.width, p.offset_y, surface->w - p.offset_x - p.width, p.height}};
+                                    {0, p.offset_y + h, surface->w, surface->h - p.offset_y - h},
+                                    {0, p.offset_y, p.offset_x, h},
+                                    {p.offset_x + w, p.offset_y, surface->w - p.offset_x - w, h}};
         for (const SDL_Rect& r : around)
             if (r.w > 0 && r.h > 0) SDL_FillRect(surface, &r, 0);
-    } else if (!Present_Through_Texture(renderer, primary, p.left, p.top, p.width, p.height, p.offset_x, p.offset_y,
-                                        p.full)) {
+    } else if (!Present_Through_Texture(renderer, primary, p)) {
         return;
     }
     // The menus and dialogs are drawn unscaled over the picture.

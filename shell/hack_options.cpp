@@ -7,7 +7,7 @@
 #include <getopt.h>
 
 static const char* const Option_Names[] = {"root", "window", "window-id", "fps", "no-fps",
-                                           "preset", "journey", "help"};
+                                           "preset", "journey", "help", "native"};
 
 int Is_Hack_Command_Line(int argc, char** argv) {
     if (argc < 2 || !argv[1]) return 0;
@@ -36,14 +36,15 @@ int Parse_Hack_Options(int argc, char** argv, Hack_Options* options, char* error
     memset(options, 0, sizeof *options);
     options->fps = -1;
     options->journey_seconds = -1;
-    enum { ROOT = 1, WINDOW, WINDOW_ID, FPS, NO_FPS, PRESET, JOURNEY, HELP };
+    enum { ROOT = 1, WINDOW, WINDOW_ID, FPS, NO_FPS, PRESET, JOURNEY, HELP, NATIVE };
     static const option long_options[] = {
         {"root", no_argument, nullptr, ROOT},       {"window", no_argument, nullptr, WINDOW},
         {"window-id", required_argument, nullptr, WINDOW_ID},
         {"fps", no_argument, nullptr, FPS},         {"no-fps", no_argument, nullptr, NO_FPS},
         {"preset", required_argument, nullptr, PRESET},
         {"journey", required_argument, nullptr, JOURNEY},
-        {"help", no_argument, nullptr, HELP},       {nullptr, 0, nullptr, 0}};
+        {"help", no_argument, nullptr, HELP},       {"native", no_argument, nullptr, NATIVE},
+        {nullptr, 0, nullptr, 0}};
     optind = 0;  // start afresh (GNU getopt), so the parser can run more than once
     opterr = 0;
     int c;
@@ -77,6 +78,7 @@ int Parse_Hack_Options(int argc, char** argv, Hack_Options* options, char* error
             break;
         }
         case HELP: options->help = 1; break;
+        case NATIVE: options->native = 1; break;
         case ':':
             snprintf(error, error_size, "%s needs a value", argv[optind - 1]);
             return 0;
@@ -95,12 +97,14 @@ int Parse_Hack_Options(int argc, char** argv, Hack_Options* options, char* error
 const char* Hack_Usage() {
     return "usage: quillorne [/c | /s | /p ID | /a ID]\n"
            "       quillorne [--root | --window | --window-id ID] [--fps | --no-fps]\n"
-           "                 [--preset FILE] [--journey SECONDS] [--help]\n"
+           "                 [--preset FILE] [--journey SECONDS] [--native] [--help]\n"
            "  --root            draw into $XSCREENSAVER_WINDOW, or the root window\n"
            "  --window          draw into a window of its own\n"
            "  --window-id ID    draw into the X window ID (decimal or 0x hex)\n"
            "  --fps, --no-fps   show or hide the frame rate\n"
            "  --preset FILE     start from this preset instead of default.dat\n"
            "  --journey SECONDS move to a random preset every SECONDS (0 = never)\n"
+           "  --native          one picture pixel per screen pixel, instead of the picture\n"
+           "                    at the preset's resolution scaled to fill the window\n"
            "Options take one or two dashes.\n";
 }

@@ -13,6 +13,7 @@ struct Hack_Options {
     int journey_seconds;       // --journey SECONDS, 0..500; -1 keeps the preset's interval
     char preset[4096];         // --preset FILE, empty for the default preset
     int help;                  // --help
+    int native;                // --native: one picture pixel per window pixel, not the preset's size scaled
 };
 
 // 1 when the command line is in the hack grammar: a first argument that starts with two dashes,

@@ -1,0 +1,112 @@
+#include "platform/picture_scale.h"
+
+#include <cstring>
+
+// a and b mixed, b weighted w of 256, per byte lane (two lanes at a time).
+static inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t w) {
+    uint32_t v = 256 - w;
+    uint32_t rb = (((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * w) >> 8) & 0xFF00FFu;
+    uint32_t g = (((a & 0x00FF00u) * v + (b & 0x00FF00u) * w) >> 8) & 0x00FF00u;
+    return rb | g;
+}
+
+// The source position under the centre of output position i, in 1/256 steps, for the linear
+// filter: (i + 0.5) * size / out_size - 0.5, at least 0.
+static inline int64_t Linear_Position(int i, int size, int out_size) {
+    int64_t p = ((int64_t)(2 * i + 1) * size * 256) / (2 * (int64_t)out_size) - 128;
+    return p < 0 ? 0 : p;
+}
+
+static void Prepare(Picture_Scaler* s, int filter, int width, int height, int out_width, int out_height) {
+    if (s->width == width && s->height == height && s->out_width == out_width && s->out_height == out_height &&
+        s->filter == filter && (int)s->columns.size() == out_width)
+        return;
+    s->width = width;
+    s->height = height;
+    s->out_width = out_width;
+    s->out_height = out_height;
+    s->filter = filter;
+    s->columns.assign((size_t)out_width, 0);
+    s->weight.assign(filter == PICTURE_SCALE_LINEAR ? (size_t)out_width : 0, 0);
+    for (int x = 0; x < out_width; x++) {
+        if (filter == PICTURE_SCALE_LINEAR) {
+            int64_t p = Linear_Position(x, width, out_width);
+            int left = (int)(p >> 8);
+            int w = (int)(p & 255);
+            if (left >= width - 1) {
+                left = width - 1;
+                w = 0;
+            }
+            s->columns[(size_t)x] = left;
+            s->weight[(size_t)x] = (uint8_t)w;
+        } else {
+            s->columns[(size_t)x] = (int)(((int64_t)(2 * x + 1) * width) / (2 * (int64_t)out_width));
+        }
+    }
+    for (int k = 0; k < 2; k++) {
+        s->rows[k].assign(filter == PICTURE_SCALE_LINEAR ? (size_t)out_width : 0, 0);
+        s->row_of[k] = -1;
+    }
+}
+
+// Source row `row` filtered across into one of the two kept rows; returns it.
+static const uint32_t* Filtered_Row(Picture_Scaler* s, const uint8_t* source, int source_pitch, int row) {
+    for (int k = 0; k < 2; k++)
+        if (s->row_of[k] == row) return s->rows[k].data();
+    // Replace the row that is not the other one asked for next (the lower one goes first).
+    int k = (s->row_of[0] < s->row_of[1]) ? 0 : 1;
+    const uint32_t* in = (const uint32_t*)(source + (size_t)row * source_pitch);
+    uint32_t* out = s->rows[k].data();
+    const int* columns = s->columns.data();
+    const uint8_t* weight = s->weight.data();
+    for (int x = 0; x < s->out_width; x++) {
+        int c = columns[x];
+        uint32_t w = weight[x];
+        out[x] = w ? Mix(in[c], in[c + 1], w) : in[c];
+    }
+    s->row_of[k] = row;
+    return out;
+}
+
+void Scale_Picture(Picture_Scaler* s, int filter, const uint8_t* source, int source_pitch, int width, int height,
+                   uint8_t* out, int out_pitch, int out_width, int out_height) {
+    if (width <= 0 || height <= 0 || out_width <= 0 || out_height <= 0) return;
+    Prepare(s, filter, width, height, out_width, out_height);
+    const int* columns = s->columns.data();
+    if (filter == PICTURE_SCALE_LINEAR) {
+        s->row_of[0] = s->row_of[1] = -1;  // the source is a new frame
+        for (int y = 0; y < out_height; y++) {
+            int64_t p = Linear_Position(y, height, out_height);
+            int top = (int)(p >> 8);
+            uint32_t w = (uint32_t)(p & 255);
+            if (top >= height - 1) {
+                top = height - 1;
+                w = 0;
+            }
+            uint32_t* to = (uint32_t*)(out + (size_t)y * out_pitch);
+            const uint32_t* a = Filtered_Row(s, source, source_pitch, top);
+            if (!w) {
+                std::memcpy(to, a, sizeof(uint32_t) * (size_t)out_width);
+                continue;
+            }
+            const uint32_t* b = Filtered_Row(s, source, source_pitch, top + 1);
+            a = Filtered_Row(s, source, source_pitch, top);  // still held: the other slot was replaced
+            for (int x = 0; x < out_width; x++) to[x] = Mix(a[x], b[x], w);
+        }
+        return;
+    }
+    int last_row = -1;
+    const uint32_t* last_out = nullptr;
+    for (int y = 0; y < out_height; y++) {
+        int row = (int)(((int64_t)(2 * y + 1) * height) / (2 * (int64_t)out_height));
+        uint32_t* to = (uint32_t*)(out + (size_t)y * out_pitch);
+        if (row == last_row) {
+            std::memcpy(to, last_out, sizeof(uint32_t) * (size_t)out_width);
+            continue;
+        }
+        const uint32_t* in = (const uint32_t*)(source + (size_t)row * source_pitch);
+        for (int x = 0; x < out_width; x++) to[x] = in[columns[x]];
+        last_row = row;
+        last_out = to;
+    }
+}
