@@ -50,6 +50,25 @@ plasma_at() {
   [ "$second" != "64,64,64" ] && [ "$first" != "$second" ]
 }
 
+# The picture fills the window X Y W H: near each corner and at the middle of each edge (two
+# pixels inside) the plasma shows and moves between two screenshots.
+fills_window() {
+  local x="$1" y="$2" w="$3" h="$4" points="" shot
+  local xs=("$((x + 2))" "$((x + w / 2))" "$((x + w - 3))") ys=("$((y + 2))" "$((y + h / 2))" "$((y + h - 3))")
+  for px in "${xs[@]}"; do for py in "${ys[@]}"; do points+="%[pixel:p{$px,$py}] "; done; done
+  local first second
+  import -window root "$E2E_TMP/fill1.png" 2>/dev/null || return 1
+  sleep 0.3
+  import -window root "$E2E_TMP/fill2.png" 2>/dev/null || return 1
+  first=($(convert "$E2E_TMP/fill1.png" -format "$points" info:)) || return 1
+  second=($(convert "$E2E_TMP/fill2.png" -format "$points" info:)) || return 1
+  [ "${#first[@]}" = 9 ] || return 1
+  for i in "${!first[@]}"; do
+    case "${first[$i]}" in *"64,64,64"*|"srgb(0,0,0)"|black) return 1 ;; esac
+    [ "${first[$i]}" != "${second[$i]}" ] || return 1
+  done
+}
+
 # Bad input first: every case ends at once with a message and status 1, drawing nothing.
 expect_failure() {  # WHAT TEXT COMMAND...: status 1 within 10 s and TEXT on stderr
   local what="$1" text="$2"
@@ -75,6 +94,7 @@ e2e_wait 120 "the first frame" e2e_log_has "Entering Run_Quillorne"
 e2e_wait 20 "the plasma in the window's middle" plasma_at 300 200
 e2e_wait 10 "the plasma at the window's top left" plasma_at 102 52
 e2e_wait 10 "the plasma at the window's bottom right" plasma_at 497 347
+e2e_wait 20 "the picture filling the 400 x 300 window" fills_window 100 50 400 300
 e2e_shot inside
 after_outside="$(e2e_pixel 60 30),$(e2e_pixel 520 200),$(e2e_pixel 300 380)"
 [ "$before_outside" = "$after_outside" ] || { echo "drawn outside the window: $before_outside -> $after_outside" >&2; exit 1; }
@@ -86,6 +106,7 @@ kill -0 "$pid" || { echo "the hack ended on input" >&2; exit 1; }
 # Larger: the picture follows into the new area.
 xdotool windowsize "$window_id" 700 500
 e2e_wait 20 "the plasma in the grown part" plasma_at 780 530
+e2e_wait 20 "the picture filling the 700 x 500 window" fills_window 100 50 700 500
 e2e_shot grown
 [ "$before_far" = "$(e2e_pixel 60 30),$(e2e_pixel 900 700)" ] || { echo "drawn outside the grown window" >&2; exit 1; }
 # Smaller again: the picture keeps filling it.
