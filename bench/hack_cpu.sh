@@ -1,15 +1,25 @@
 #!/usr/bin/env bash
 # CPU time of Quillorne as an XScreenSaver program beside XScreenSaver's own "interference" hack,
-# in one run: each draws on the root window of a fresh 1024 x 768 virtual X server for the same
-# number of seconds, and the CPU time of the hack plus that of the X server is counted.
+# in one run: each draws on the root window of a fresh virtual X server of each SIZE for the
+# same number of seconds, and the CPU time of the hack plus that of the X server is counted.
 # Quillorne runs with its default settings (vsync on); interference with its defaults.
 # The two take turns for ROUNDS rounds (the machine's load drifts; a turn each keeps the
-# comparison fair) and the medians of the totals are printed last.
-# Usage: bench/hack_cpu.sh [BUILD_DIR] [SECONDS] [ROUNDS]
+# comparison fair) and the medians of the totals are printed last, one table row per size.
+# Usage: bench/hack_cpu.sh [BUILD_DIR] [SECONDS] [ROUNDS] [SIZES]
+#   SIZES: screen sizes separated by commas (default 1024x768), e.g. 1024x768,1920x1080,3840x2160
+#   QUILLORNE_ARGS: more options for quillorne (for example --native)
+#   QUILLORNE_BASELINE: a second quillorne program (another build) measured in the same turns
 set -euo pipefail
 build="$(cd "${1:-$(dirname "$0")/../build}" && pwd)"
 seconds="${2:-20}"
 rounds="${3:-3}"
+IFS=, read -r -a sizes <<< "${4:-1024x768}"
+for size in "${sizes[@]}"; do
+  [[ "$size" =~ ^[0-9]+x[0-9]+$ ]] || { echo "not a screen size WIDTHxHEIGHT: $size" >&2; exit 1; }
+done
+baseline="${QUILLORNE_BASELINE:-}"
+[ -z "$baseline" ] || [ -x "$baseline" ] || { echo "QUILLORNE_BASELINE is not a program: $baseline" >&2; exit 1; }
+read -r -a quillorne_args <<< "${QUILLORNE_ARGS:-}"
 quillorne="$build/quillorne"
 interference=/usr/libexec/xscreensaver/interference
 [ -x "$quillorne" ] || { echo "no $quillorne: build first" >&2; exit 1; }
@@ -30,14 +40,14 @@ ticks=$(getconf CLK_TCK)
 # utime + stime of a process, in clock ticks.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
-# measure NAME COMMAND...: prints "NAME hack_s server_s total_s"
+# measure NAME SIZE COMMAND...: prints "NAME hack_s server_s total_s"
 measure() {
-  local name="$1"
-  shift
+  local name="$1" size="$2"
+  shift 2
   local fifo="$work/displayfd"
   rm -f "$fifo"
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
   xvfb=$!
   local number
   read -r -t 20 number < "$fifo"
@@ -55,24 +65,37 @@ measure() {
   kill "$xvfb"; wait "$xvfb" 2>/dev/null || true; xvfb=""
   awk -v n="$name" -v h=$((h1 - h0)) -v x=$((x1 - x0)) -v t="$ticks" -v s="$seconds" \
     'BEGIN { printf "%-13s hack %6.2f s  X server %6.2f s  total %6.2f s  (%5.1f%% of one core over %d s)\n", n, h/t, x/t, (h+x)/t, 100*(h+x)/t/s, s }'
-  echo "$((h1 - h0 + x1 - x0))" >>"$work/$name.totals"
+  echo "$((h1 - h0 + x1 - x0))" >>"$work/$name.$size.totals"
 }
 
-# The median of the totals of NAME, as seconds and as a share of one core.
+# The median of the totals of NAME at SIZE as a share of one core ("-" when not measured).
 median() {
-  sort -n "$work/$1.totals" | awk -v n="$1" -v t="$ticks" -v s="$seconds" \
+  [ -f "$work/$1.$2.totals" ] || { echo "-"; return; }
+  sort -n "$work/$1.$2.totals" | awk -v t="$ticks" -v s="$seconds" \
     '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-                          printf "%-13s median total %6.2f s  (%5.1f%% of one core)\n", n, m/t, 100*m/t/s }'
+                          printf "%.1f %%", 100*m/t/s }'
 }
 
 export QUILLORNE_WINDOWS_DIR="$work/windows"
 export QUILLORNE_RUNTIME_DIR="$work"
 export QUILLORNE_DATA_DIR="$build/medium/Quillorne"
 unset SDL_VIDEODRIVER
-echo "1024 x 768 root window of Xvfb, $seconds s each, $rounds rounds, CPU time of the hack and of the X server:"
+echo "root window of Xvfb, $seconds s each, $rounds rounds, CPU time of the hack and of the X server:"
 for ((round = 1; round <= rounds; round++)); do
-  measure quillorne "$quillorne" --root
-  [ -n "${QUILLORNE_ONLY:-}" ] || measure interference "$interference" --root
+  for size in "${sizes[@]}"; do
+    echo "-- $size, round $round"
+    measure quillorne "$size" "$quillorne" --root "${quillorne_args[@]}"
+    [ -z "$baseline" ] || measure baseline "$size" "$baseline" --root "${quillorne_args[@]}"
+    [ -n "${QUILLORNE_ONLY:-}" ] || measure interference "$size" "$interference" --root
+  done
 done
-median quillorne
-[ -n "${QUILLORNE_ONLY:-}" ] || median interference
+echo
+echo "Median share of one core, hack + X server:"
+echo
+printf '| screen | quillorne |%s interference |\n' "${baseline:+ baseline |}"
+printf '|---|---|%s---|\n' "${baseline:+---|}"
+for size in "${sizes[@]}"; do
+  printf '| %s | %s |' "${size/x/ × }" "$(median quillorne "$size")"
+  [ -z "$baseline" ] || printf ' %s |' "$(median baseline "$size")"
+  printf ' %s |\n' "$(median interference "$size")"
+done

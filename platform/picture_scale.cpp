@@ -1,6 +1,27 @@
 #include "platform/picture_scale.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// One output row, stored past the caches: the window's pixels are read by the X server, never
+// again by this process, so fetching their lines first (what plain stores do) would only add
+// memory traffic.
+static void Store_Row(uint32_t* to, const uint32_t* from, int count) {
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x < count && ((uintptr_t)(to + x) & 15); x++) to[x] = from[x];
+    for (; x + 4 <= count; x += 4) _mm_stream_si128((__m128i*)(to + x), _mm_loadu_si128((const __m128i*)(from + x)));
+#endif
+    for (; x < count; x++) to[x] = from[x];
+}
+
+static void Stores_Finished() {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
 
 // a and b mixed, b weighted w of 256, per byte lane (two lanes at a time).
 static inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t w) {
@@ -86,27 +107,29 @@ void Scale_Picture(Picture_Scaler* s, int filter, const uint8_t* source, int sou
             uint32_t* to = (uint32_t*)(out + (size_t)y * out_pitch);
             const uint32_t* a = Filtered_Row(s, source, source_pitch, top);
             if (!w) {
-                std::memcpy(to, a, sizeof(uint32_t) * (size_t)out_width);
+                Store_Row(to, a, out_width);
                 continue;
             }
             const uint32_t* b = Filtered_Row(s, source, source_pitch, top + 1);
             a = Filtered_Row(s, source, source_pitch, top);  // still held: the other slot was replaced
             for (int x = 0; x < out_width; x++) to[x] = Mix(a[x], b[x], w);
         }
+        Stores_Finished();
         return;
     }
+    // Each source row is widened once into a row that stays in the first-level cache and then
+    // stored to every output row it covers.
+    s->rows[0].resize((size_t)out_width);
+    uint32_t* wide = s->rows[0].data();
     int last_row = -1;
-    const uint32_t* last_out = nullptr;
     for (int y = 0; y < out_height; y++) {
         int row = (int)(((int64_t)(2 * y + 1) * height) / (2 * (int64_t)out_height));
-        uint32_t* to = (uint32_t*)(out + (size_t)y * out_pitch);
-        if (row == last_row) {
-            std::memcpy(to, last_out, sizeof(uint32_t) * (size_t)out_width);
-            continue;
+        if (row != last_row) {
+            const uint32_t* in = (const uint32_t*)(source + (size_t)row * source_pitch);
+            for (int x = 0; x < out_width; x++) wide[x] = in[columns[x]];
+            last_row = row;
         }
-        const uint32_t* in = (const uint32_t*)(source + (size_t)row * source_pitch);
-        for (int x = 0; x < out_width; x++) to[x] = in[columns[x]];
-        last_row = row;
-        last_out = to;
+        Store_Row((uint32_t*)(out + (size_t)y * out_pitch), wide, out_width);
     }
+    Stores_Finished();
 }
