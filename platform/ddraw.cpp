@@ -48,7 +48,10 @@ struct DD_Surface_State {
     uint32_t key;
     DD_Palette palette;
     DD_Clipper clipper;
+    int stale;  // primary only: the picture went to the window alone (Scale_Straight)
 };
+
+static void Bring_Back_Primary(DD_Surface_State* primary);
 
 // The emulated video memory: only the primary surface lives there.
 static const uint32_t Video_Memory_Bytes = 64u * 1024u * 1024u;
@@ -74,6 +77,10 @@ static int Vsync_Short_Frames = 0;
 static uint64_t Last_Vsync_Present = 0;
 static long Presentations = 0;
 static Picture_Scaler Window_Scaler;
+// The window's surface that holds the stale primary's picture, as it was when it was written.
+static SDL_Surface* Stale_Window = nullptr;
+static int Stale_Window_Width = 0, Stale_Window_Height = 0, Stale_Window_Pitch = 0;
+static int Stale_Offset_X = 0, Stale_Offset_Y = 0, Stale_Out_Width = 0, Stale_Out_Height = 0;
 static std::vector<uint32_t> Converted_Picture;  // a picture of another depth as 0x00RRGGBB
 static long Vertical_Blank_Waits = 0;
 
@@ -456,6 +463,7 @@ DD_Result DDraw_Lock(Surface surface, DD_Surface_Desc* desc, uint32_t) {
     if (!desc || desc->size != sizeof(DD_Surface_Desc)) return DDERR_INVALIDPARAMS;
     if (surface->lost) return DDERR_SURFACELOST;
     if (surface->locked || surface->held) return DDERR_SURFACEBUSY;
+    Bring_Back_Primary(surface);
     Fill_Desc(surface, desc);
     desc->flags |= DDSD_LPSURFACE;
     desc->pixels = surface->pixels->pixels;
@@ -519,6 +527,7 @@ DD_Result DDraw_Restore(Surface surface) {
     // The memory comes back, the picture does not.
     SDL_memset(surface->pixels->pixels, 0, (size_t)surface->pixels->pitch * surface->height);
     surface->lost = 0;
+    surface->stale = 0;
     return DD_OK;
 }
 
@@ -680,6 +689,7 @@ struct Window_Rows {
 // Shows the primary surface in its window. written: a blit has already put the whole picture
 // into the window's surface through these rows (Window_Rows_For).
 static void Present_Primary(DD_Surface_State* primary, const Window_Rows* written = nullptr);
+static int Scale_Straight(DD_Surface_State* primary, const DD_Rect& d, DD_Surface_State* source, const DD_Rect& s);
 static int Window_Rows_For(const DD_Surface_State* primary, const DD_Rect& written, Window_Rows* rows);
 
 // One row of a blit: destination columns x0..x1-1 of a rectangle that starts at dest_left, read
@@ -864,6 +874,7 @@ DD_Result DDraw_Blt(Surface dest, const DD_Rect* dest_rect, Surface source, cons
     DD_Rect visible = Clip_Region(dest);
     if (!dest->clipper && !Rect_Inside(d, dest->width, dest->height)) return DDERR_INVALIDRECT;
     if (flags & DDBLT_COLORFILL) {
+        Bring_Back_Primary(dest);
         DD_Rect r = {std::max(d.left, visible.left), std::max(d.top, visible.top), std::min(d.right, visible.right),
                      std::min(d.bottom, visible.bottom)};
         if (r.left < r.right && r.top < r.bottom) Fill_Pixels(dest, r, fx->fill_colour);
@@ -878,6 +889,9 @@ DD_Result DDraw_Blt(Surface dest, const DD_Rect* dest_rect, Surface source, cons
     uint32_t effects = (flags & DDBLT_DDFX) ? fx->fx : 0;
     DD_Rect written = {std::max(d.left, visible.left), std::max(d.top, visible.top), std::min(d.right, visible.right),
                        std::min(d.bottom, visible.bottom)};
+    if (dest->primary && !keyed && !effects && source != dest && Scale_Straight(dest, written, source, s)) return DD_OK;
+    Bring_Back_Primary(dest);
+    Bring_Back_Primary(source);
     Window_Rows tee;
     int teed = dest->primary && Window_Rows_For(dest, written, &tee);
     Copy_Pixels(dest, d, source, s, visible, (effects & DDBLTFX_MIRRORLEFTRIGHT) != 0,
@@ -899,10 +913,13 @@ DD_Result DDraw_Blt_Fast(Surface dest, int x, int y, Surface source, const DD_Re
     DD_Rect d = {x, y, x + (s.right - s.left), y + (s.bottom - s.top)};
     if (!Rect_Inside(d, dest->width, dest->height)) return DDERR_INVALIDRECT;
     DD_Rect all = {0, 0, dest->width, dest->height};
+    int keyed = (flags & DDBLTFAST_SRCCOLORKEY) && source->has_key;
+    if (dest->primary && !keyed && source != dest && Scale_Straight(dest, d, source, s)) return DD_OK;
+    Bring_Back_Primary(dest);
+    Bring_Back_Primary(source);
     Window_Rows tee;
     int teed = dest->primary && Window_Rows_For(dest, d, &tee);
-    Copy_Pixels(dest, d, source, s, all, 0, 0, (flags & DDBLTFAST_SRCCOLORKEY) && source->has_key,
-                teed ? &tee : nullptr);
+    Copy_Pixels(dest, d, source, s, all, 0, 0, keyed, teed ? &tee : nullptr);
     if (dest->primary) Present_Primary(dest, teed ? &tee : nullptr);
     return DD_OK;
 }
@@ -1193,6 +1210,68 @@ static int Window_Rows_For(const DD_Surface_State* primary, const DD_Rect& writt
     return 1;
 }
 
+// A blit of the whole picture to the primary, while the window shows the picture enlarged by the
+// processor, is scaled from the blit's source straight into the window: the primary is not
+// written, and is marked stale. The window then holds every pixel of the picture (enlarged by
+// nearest-pixel scaling, each source pixel lands on at least one window pixel), so whatever
+// later reads the primary or draws only part of it (a lock, a device context, a blit from it, a
+// partial blit or fill, a presentation of its own) first brings the picture back from there
+// (Bring_Back_Primary). Nothing else draws into the window while a picture size is set.
+static int Scale_Straight(DD_Surface_State* primary, const DD_Rect& d, DD_Surface_State* source, const DD_Rect& s) {
+    if (primary->storage_bpp != 32 || primary->bytes != 4 || Window_Filter != PICTURE_SCALE_NEAREST) return 0;
+    if (d.right - d.left != s.right - s.left || d.bottom - d.top != s.bottom - s.top) return 0;
+    Presentation p;
+    if (!Plan_Presentation(primary, &p) || !Scaled(p) || p.out_width < p.width || p.out_height < p.height) return 0;
+    if (d.left != p.left || d.top != p.top || d.right != p.left + p.width || d.bottom != p.top + p.height) return 0;
+    SDL_Surface* surface = Direct_Surface(p);
+    if (!surface) return 0;
+    const uint8_t* picture = (const uint8_t*)source->pixels->pixels + (size_t)s.top * source->pixels->pitch +
+                             (size_t)s.left * 4;
+    Scale_Picture(&Window_Scaler, PICTURE_SCALE_NEAREST, picture, source->pixels->pitch, p.width, p.height,
+                  Direct_Origin(surface, p), surface->pitch, p.out_width, p.out_height);
+    primary->stale = 1;
+    Stale_Window = surface;
+    Stale_Window_Width = surface->w;
+    Stale_Window_Height = surface->h;
+    Stale_Window_Pitch = surface->pitch;
+    Stale_Offset_X = p.offset_x;
+    Stale_Offset_Y = p.offset_y;
+    Stale_Out_Width = p.out_width;
+    Stale_Out_Height = p.out_height;
+    Window_Rows rows = {Direct_Origin(surface, p), surface->pitch, p, surface};
+    Present_Primary(primary, &rows);
+    return 1;
+}
+
+static void Bring_Back_Primary(DD_Surface_State* primary) {
+    if (!primary || !primary->stale) return;
+    primary->stale = 0;
+    Presentation p;
+    if (!Plan_Presentation(primary, &p)) return;
+    SDL_Surface* surface = SDL_GetWindowSurface(p.window);
+    // A window that changed since keeps nothing to bring back: the primary keeps what it had.
+    if (surface != Stale_Window || !surface || surface->w != Stale_Window_Width || surface->h != Stale_Window_Height ||
+        surface->pitch != Stale_Window_Pitch || p.offset_x != Stale_Offset_X || p.offset_y != Stale_Offset_Y ||
+        p.out_width != Stale_Out_Width || p.out_height != Stale_Out_Height)
+        return;
+    // The first window row and column that nearest-pixel scaling took from each picture row and
+    // column (Scale_Picture's rule).
+    std::vector<int> first_row((size_t)p.height, -1), first_column((size_t)p.width, -1);
+    for (int y = p.out_height - 1; y >= 0; y--)
+        first_row[(size_t)(((int64_t)(2 * y + 1) * p.height) / (2 * (int64_t)p.out_height))] = y;
+    for (int x = p.out_width - 1; x >= 0; x--)
+        first_column[(size_t)(((int64_t)(2 * x + 1) * p.width) / (2 * (int64_t)p.out_width))] = x;
+    const uint8_t* origin = Direct_Origin(surface, p);
+    for (int y = 0; y < p.height; y++) {
+        if (first_row[(size_t)y] < 0) continue;
+        const uint32_t* from = (const uint32_t*)(origin + (size_t)first_row[(size_t)y] * surface->pitch);
+        uint32_t* to = (uint32_t*)((uint8_t*)primary->pixels->pixels + (size_t)(p.top + y) * primary->pixels->pitch) +
+                       p.left;
+        for (int x = 0; x < p.width; x++)
+            if (first_column[(size_t)x] >= 0) to[x] = from[first_column[(size_t)x]];
+    }
+}
+
 static void Present_Primary(DD_Surface_State* primary, const Window_Rows* written) {
     Presentation p;
     SDL_Surface* surface = nullptr;
@@ -1200,14 +1279,17 @@ static void Present_Primary(DD_Surface_State* primary, const Window_Rows* writte
         p = written->plan;
         surface = written->surface;
     } else {
+        Bring_Back_Primary(primary);
         if (!Plan_Presentation(primary, &p)) return;
         surface = Direct_Surface(p);
     }
     SDL_Renderer* renderer = p.renderer;
     if (surface) {
-        if (Scaled(p))
+        if (written)
+            ;  // the blit has put the picture there
+        else if (Scaled(p))
             Scale_Area(primary, p, Direct_Origin(surface, p), surface->pitch);
-        else if (!written)
+        else
             Convert_Area(primary, p.left, p.top, p.width, p.height, Direct_Origin(surface, p), surface->pitch);
         // Black around the picture (below a menu bar, or a window larger than the client area).
         int w = p.out_width, h = p.out_height;
@@ -1254,7 +1336,11 @@ void DDraw_Present() {
 // ---------------------------------------------------------------------------------------------
 // For the device contexts.
 
-SDL_Surface* DDraw_Surface_Pixels(Surface surface) { return surface ? surface->pixels : nullptr; }
+SDL_Surface* DDraw_Surface_Pixels(Surface surface) {
+    if (!surface) return nullptr;
+    Bring_Back_Primary(surface);
+    return surface->pixels;
+}
 int DDraw_Surface_Bpp(Surface surface) { return surface ? surface->storage_bpp : 0; }
 int DDraw_Surface_Is_Locked(Surface surface) { return surface ? surface->locked : 0; }
 
