@@ -4,6 +4,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define PICTURE_SCALE_AVX2 1
+#endif
 
 // One output row, stored past the caches: the window's pixels are read by the X server, never
 // again by this process, so fetching their lines first (what plain stores do) would only add
@@ -38,6 +42,40 @@ static inline int64_t Linear_Position(int i, int size, int out_size) {
     return p < 0 ? 0 : p;
 }
 
+#ifdef PICTURE_SCALE_AVX2
+static int Has_Avx2() {
+    static int known = -1;
+    if (known < 0) known = __builtin_cpu_supports("avx2") ? 1 : 0;
+    return known;
+}
+
+// Enlarging, eight output pixels take at most eight neighbouring source pixels: one load from
+// the first one's column and one permutation (Prepare's `lanes`) give all eight. The blocks
+// whose load would reach past the row's end go pixel by pixel.
+__attribute__((target("avx2"))) static int Widen_Row_Avx2(const Picture_Scaler* s, const uint32_t* in,
+                                                          uint32_t* out) {
+    const int* columns = s->columns.data();
+    const int32_t* lanes = s->lanes.data();
+    int x = 0;
+    for (; x + 8 <= s->out_width && columns[x] + 8 <= s->width; x += 8) {
+        __m256i pixels = _mm256_loadu_si256((const __m256i*)(in + columns[x]));
+        __m256i order = _mm256_loadu_si256((const __m256i*)(lanes + x));
+        _mm256_storeu_si256((__m256i*)(out + x), _mm256_permutevar8x32_epi32(pixels, order));
+    }
+    return x;
+}
+#endif
+
+// The source row widened (or narrowed) to the output's width, nearest pixel.
+static void Widen_Row(const Picture_Scaler* s, const uint32_t* in, uint32_t* out) {
+    int x = 0;
+#ifdef PICTURE_SCALE_AVX2
+    if (!s->lanes.empty() && Has_Avx2()) x = Widen_Row_Avx2(s, in, out);
+#endif
+    const int* columns = s->columns.data();
+    for (; x < s->out_width; x++) out[x] = in[columns[x]];
+}
+
 static void Prepare(Picture_Scaler* s, int filter, int width, int height, int out_width, int out_height) {
     if (s->width == width && s->height == height && s->out_width == out_width && s->out_height == out_height &&
         s->filter == filter && (int)s->columns.size() == out_width)
@@ -63,6 +101,12 @@ static void Prepare(Picture_Scaler* s, int filter, int width, int height, int ou
         } else {
             s->columns[(size_t)x] = (int)(((int64_t)(2 * x + 1) * width) / (2 * (int64_t)out_width));
         }
+    }
+    // Each output pixel's place among the eight source pixels of its block (enlarging only).
+    s->lanes.clear();
+    if (filter == PICTURE_SCALE_NEAREST && out_width >= width) {
+        s->lanes.assign((size_t)out_width, 0);
+        for (int x = 0; x < out_width; x++) s->lanes[(size_t)x] = s->columns[(size_t)x] - s->columns[(size_t)(x & ~7)];
     }
     for (int k = 0; k < 2; k++) {
         s->rows[k].assign(filter == PICTURE_SCALE_LINEAR ? (size_t)out_width : 0, 0);
@@ -93,7 +137,6 @@ void Scale_Picture(Picture_Scaler* s, int filter, const uint8_t* source, int sou
                    uint8_t* out, int out_pitch, int out_width, int out_height) {
     if (width <= 0 || height <= 0 || out_width <= 0 || out_height <= 0) return;
     Prepare(s, filter, width, height, out_width, out_height);
-    const int* columns = s->columns.data();
     if (filter == PICTURE_SCALE_LINEAR) {
         s->row_of[0] = s->row_of[1] = -1;  // the source is a new frame
         for (int y = 0; y < out_height; y++) {
@@ -125,8 +168,7 @@ void Scale_Picture(Picture_Scaler* s, int filter, const uint8_t* source, int sou
     for (int y = 0; y < out_height; y++) {
         int row = (int)(((int64_t)(2 * y + 1) * height) / (2 * (int64_t)out_height));
         if (row != last_row) {
-            const uint32_t* in = (const uint32_t*)(source + (size_t)row * source_pitch);
-            for (int x = 0; x < out_width; x++) wide[x] = in[columns[x]];
+            Widen_Row(s, (const uint32_t*)(source + (size_t)row * source_pitch), wide);
             last_row = row;
         }
         Store_Row((uint32_t*)(out + (size_t)y * out_pitch), wide, out_width);

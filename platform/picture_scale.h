@@ -15,6 +15,7 @@ struct Picture_Scaler {
     int width, height, out_width, out_height, filter;
     std::vector<int> columns;    // nearest: source column; linear: left source column
     std::vector<uint8_t> weight;  // linear: weight of the right column, 0..255
+    std::vector<int32_t> lanes;   // nearest, enlarging: column minus the column of its block's first
     std::vector<uint32_t> rows[2];
     int row_of[2];               // source row held in rows[k], -1 for none
 };
