@@ -5,6 +5,9 @@
 # Quillorne runs with its default settings (vsync on); interference with its defaults.
 # The two take turns for ROUNDS rounds (the machine's load drifts; a turn each keeps the
 # comparison fair) and the medians of the totals are printed last, one table row per size.
+# After each CPU count, the pictures each hack puts on the screen are counted for 3 s more
+# (X RECORD, an X client of the script's own, so not during the CPU count): the frames per
+# second, and so the CPU per frame.
 # Usage: bench/hack_cpu.sh [BUILD_DIR] [SECONDS] [ROUNDS] [SIZES]
 #   SIZES: screen sizes separated by commas (default 1024x768), e.g. 1024x768,1920x1080,3840x2160
 #   QUILLORNE_ARGS: more options for quillorne (for example --native)
@@ -37,6 +40,67 @@ cleanup() {
 trap cleanup EXIT
 ticks=$(getconf CLK_TCK)
 
+# Counts the image uploads (PutImage, MIT-SHM ShmPutImage) of every client for SECONDS; one
+# upload is one frame for both hacks (each puts its whole window once a frame).
+cat > "$work/frames.c" <<'EOF_FRAMES'
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <X11/extensions/record.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/select.h>
+#include <time.h>
+static long count = 0;
+static void on_data(XPointer closure, XRecordInterceptData* d) {
+    (void)closure;
+    if (d->category == XRecordFromClient) count++;
+    XRecordFreeData(d);
+}
+static double now(void) {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+int main(int argc, char** argv) {
+    double seconds = argc > 1 ? atof(argv[1]) : 3.0;
+    Display* control = XOpenDisplay(NULL);
+    Display* data = XOpenDisplay(NULL);
+    if (!control || !data) return 1;
+    XRecordRange* ranges[2];
+    int n = 0, major = 0, event = 0, error = 0;
+    ranges[n] = XRecordAllocRange();
+    ranges[n]->core_requests.first = ranges[n]->core_requests.last = X_PutImage;
+    n++;
+    if (XQueryExtension(control, "MIT-SHM", &major, &event, &error)) {
+        ranges[n] = XRecordAllocRange();
+        ranges[n]->ext_requests.ext_major.first = ranges[n]->ext_requests.ext_major.last = (unsigned char)major;
+        ranges[n]->ext_requests.ext_minor.first = ranges[n]->ext_requests.ext_minor.last = 3; /* ShmPutImage */
+        n++;
+    }
+    XRecordClientSpec clients = XRecordAllClients;
+    XRecordContext context = XRecordCreateContext(control, 0, &clients, 1, ranges, n);
+    if (!context) return 1;
+    XSync(control, False);
+    if (!XRecordEnableContextAsync(data, context, on_data, NULL)) return 1;
+    double end = now() + seconds;
+    while (now() < end) {
+        XRecordProcessReplies(data);
+        fd_set fds;
+        FD_ZERO(&fds);
+        FD_SET(ConnectionNumber(data), &fds);
+        struct timeval wait = {0, 20000};
+        select(ConnectionNumber(data) + 1, &fds, NULL, NULL, &wait);
+    }
+    XRecordProcessReplies(data);
+    printf("%ld\n", count);
+    return 0;
+}
+EOF_FRAMES
+frames_counter="$work/frames"
+cc -O1 -o "$frames_counter" "$work/frames.c" -lX11 -lXtst 2>/dev/null || frames_counter=""
+[ -n "$frames_counter" ] || echo "(no frame counts: libxtst-dev is needed to build the counter)" >&2
+frame_seconds=3
+
 # utime + stime of a process, in clock ticks.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
@@ -61,19 +125,34 @@ measure() {
   h0=$(cpu_ticks "$hack"); x0=$(cpu_ticks "$xvfb")
   sleep "$seconds"
   h1=$(cpu_ticks "$hack"); x1=$(cpu_ticks "$xvfb")
+  local fps="-"
+  if [ -n "$frames_counter" ]; then
+    local uploads
+    uploads=$("$frames_counter" "$frame_seconds" 2>/dev/null) || uploads=""
+    [ -z "$uploads" ] || fps=$(awk -v u="$uploads" -v s="$frame_seconds" 'BEGIN { printf "%.1f", u / s }')
+  fi
   kill "$hack"; wait "$hack" 2>/dev/null || true; hack=""
   kill "$xvfb"; wait "$xvfb" 2>/dev/null || true; xvfb=""
   awk -v n="$name" -v h=$((h1 - h0)) -v x=$((x1 - x0)) -v t="$ticks" -v s="$seconds" \
-    'BEGIN { printf "%-13s hack %6.2f s  X server %6.2f s  total %6.2f s  (%5.1f%% of one core over %d s)\n", n, h/t, x/t, (h+x)/t, 100*(h+x)/t/s, s }'
+    -v f="$fps" 'BEGIN { printf "%-13s hack %6.2f s  X server %6.2f s  total %6.2f s  (%5.1f%% of one core over %d s)  %s frames/s\n", n, h/t, x/t, (h+x)/t, 100*(h+x)/t/s, s, f }'
   echo "$((h1 - h0 + x1 - x0))" >>"$work/$name.$size.totals"
+  [ "$fps" = "-" ] || echo "$fps" >>"$work/$name.$size.fps"
 }
 
-# The median of the totals of NAME at SIZE as a share of one core ("-" when not measured).
+# The median of the totals of NAME at SIZE as a share of one core, with the median frame rate
+# and the CPU time per frame when frames were counted ("-" when not measured).
 median() {
   [ -f "$work/$1.$2.totals" ] || { echo "-"; return; }
-  sort -n "$work/$1.$2.totals" | awk -v t="$ticks" -v s="$seconds" \
-    '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-                          printf "%.1f %%", 100*m/t/s }'
+  local share fps=""
+  share=$(sort -n "$work/$1.$2.totals" | awk -v t="$ticks" -v s="$seconds" \
+    '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.4f", m/t/s }')
+  [ -f "$work/$1.$2.fps" ] && fps=$(sort -n "$work/$1.$2.fps" |
+    awk '{ v[NR] = $1 } END { printf "%.1f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
+  if [ -n "$fps" ] && awk -v f="$fps" 'BEGIN { exit !(f > 0) }'; then
+    awk -v c="$share" -v f="$fps" 'BEGIN { printf "%.1f %% at %.0f fps, %.2f ms a frame", 100*c, f, 1000*c/f }'
+  else
+    awk -v c="$share" 'BEGIN { printf "%.1f %%", 100*c }'
+  fi
 }
 
 export QUILLORNE_WINDOWS_DIR="$work/windows"
