@@ -18,6 +18,7 @@
 #include "platform/sdl_internal.h"
 #include "platform/ui_layer.h"
 #include "platform/window.h"
+#include "platform/x_picture.h"
 
 struct DD_Display_State {
     int references;
@@ -48,9 +49,11 @@ struct DD_Surface_State {
     uint32_t key;
     DD_Palette palette;
     DD_Clipper clipper;
-    int stale;  // primary only: the picture went to the window alone (Scale_Straight)
+    int stale;  // primary only: the picture went to the window alone (Scale_Straight): STALE_...
 };
 
+#define STALE_IN_WINDOW 1  // enlarged nearest-pixel in the window's surface
+#define STALE_IN_SERVER_ROWS 2  // unscaled in the rows the X server scales (Xp_Picture_Rows)
 static void Bring_Back_Primary(DD_Surface_State* primary);
 
 // The emulated video memory: only the primary surface lives there.
@@ -1210,6 +1213,30 @@ static int Window_Rows_For(const DD_Surface_State* primary, const DD_Rect& writt
     return 1;
 }
 
+static int Is_Software_Renderer(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer, &info) == 0 && std::strcmp(info.name, "software") == 0;
+}
+
+// Rows of the picture that the X server scales into the window (x_picture.h), nearest-pixel,
+// where SDL's software renderer would have had to send the window's every pixel; null when the
+// server cannot, or the picture is shown at its own size.
+// Only a picture enlarged to at least four times its area goes that way: below that, sending the
+// window's pixels costs the server less than scaling them (docs/PERFORMANCE.md).
+static uint8_t* Server_Rows(const Presentation& p, int* pitch) {
+    if (!Scaled(p) || (int64_t)p.out_width * p.out_height < 4 * (int64_t)p.width * p.height ||
+        !Is_Software_Renderer(p.renderer))
+        return nullptr;
+    return Xp_Picture_Rows(p.window, p.width, p.height, pitch);
+}
+
+static void Count_Presentation();
+
+static void Show_Server_Rows(const Presentation& p) {
+    // The renderer's own output stays untouched: it is not presented over the picture.
+    if (Xp_Show_Picture(p.offset_x, p.offset_y, p.out_width, p.out_height)) Count_Presentation();
+}
+
 // A blit of the whole picture to the primary, while the window shows the picture enlarged by the
 // processor, is scaled from the blit's source straight into the window: the primary is not
 // written, and is marked stale. The window then holds every pixel of the picture (enlarged by
@@ -1223,13 +1250,25 @@ static int Scale_Straight(DD_Surface_State* primary, const DD_Rect& d, DD_Surfac
     Presentation p;
     if (!Plan_Presentation(primary, &p) || !Scaled(p) || p.out_width < p.width || p.out_height < p.height) return 0;
     if (d.left != p.left || d.top != p.top || d.right != p.left + p.width || d.bottom != p.top + p.height) return 0;
+    int rows_pitch = 0;
+    uint8_t* server_rows = Server_Rows(p, &rows_pitch);
+    if (server_rows) {
+        for (int y = 0; y < p.height; y++)
+            std::memcpy(server_rows + (size_t)y * rows_pitch,
+                        (const uint8_t*)source->pixels->pixels + (size_t)(s.top + y) * source->pixels->pitch +
+                            (size_t)s.left * 4,
+                        (size_t)p.width * 4);
+        primary->stale = STALE_IN_SERVER_ROWS;
+        Show_Server_Rows(p);
+        return 1;
+    }
     SDL_Surface* surface = Direct_Surface(p);
     if (!surface) return 0;
     const uint8_t* picture = (const uint8_t*)source->pixels->pixels + (size_t)s.top * source->pixels->pitch +
                              (size_t)s.left * 4;
     Scale_Picture(&Window_Scaler, PICTURE_SCALE_NEAREST, picture, source->pixels->pitch, p.width, p.height,
                   Direct_Origin(surface, p), surface->pitch, p.out_width, p.out_height);
-    primary->stale = 1;
+    primary->stale = STALE_IN_WINDOW;
     Stale_Window = surface;
     Stale_Window_Width = surface->w;
     Stale_Window_Height = surface->h;
@@ -1245,9 +1284,20 @@ static int Scale_Straight(DD_Surface_State* primary, const DD_Rect& d, DD_Surfac
 
 static void Bring_Back_Primary(DD_Surface_State* primary) {
     if (!primary || !primary->stale) return;
+    int stale = primary->stale;
     primary->stale = 0;
     Presentation p;
     if (!Plan_Presentation(primary, &p)) return;
+    if (stale == STALE_IN_SERVER_ROWS) {
+        int pitch = 0;
+        const uint8_t* rows = Server_Rows(p, &pitch);
+        if (!rows) return;
+        for (int y = 0; y < p.height; y++)
+            std::memcpy((uint8_t*)primary->pixels->pixels + (size_t)(p.top + y) * primary->pixels->pitch +
+                            (size_t)p.left * 4,
+                        rows + (size_t)y * pitch, (size_t)p.width * 4);
+        return;
+    }
     SDL_Surface* surface = SDL_GetWindowSurface(p.window);
     // A window that changed since keeps nothing to bring back: the primary keeps what it had.
     if (surface != Stale_Window || !surface || surface->w != Stale_Window_Width || surface->h != Stale_Window_Height ||
@@ -1281,6 +1331,13 @@ static void Present_Primary(DD_Surface_State* primary, const Window_Rows* writte
     } else {
         Bring_Back_Primary(primary);
         if (!Plan_Presentation(primary, &p)) return;
+        int pitch = 0;
+        uint8_t* rows = Server_Rows(p, &pitch);
+        if (rows) {
+            Convert_Area(primary, p.left, p.top, p.width, p.height, rows, pitch);
+            Show_Server_Rows(p);
+            return;
+        }
         surface = Direct_Surface(p);
     }
     SDL_Renderer* renderer = p.renderer;
@@ -1310,7 +1367,6 @@ static void Present_Primary(DD_Surface_State* primary, const Window_Rows* writte
     int with_vsync = Vsync_Requested && Renderer_Has_Vsync;
     SDL_RenderSetVSync(renderer, with_vsync ? 1 : 0);
     SDL_RenderPresent(renderer);
-    Presentations++;
     if (with_vsync) {
         // A display that claims vsync but does not block falls back to the timed wait.
         uint64_t now = Microseconds_Now();
@@ -1322,6 +1378,11 @@ static void Present_Primary(DD_Surface_State* primary, const Window_Rows* writte
         }
         Last_Vsync_Present = now;
     }
+    Count_Presentation();
+}
+
+static void Count_Presentation() {
+    Presentations++;
     Vsync_Requested = 0;
 }
 

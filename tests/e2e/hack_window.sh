@@ -33,6 +33,7 @@ EOF
 cc -O1 -o "$E2E_TMP/window" "$E2E_TMP/window.c" -lX11
 
 start_window() {  # W H X Y: sets window_pid and window_id
+  rm -f "$E2E_TMP/window.id"
   "$E2E_TMP/window" "$@" > "$E2E_TMP/window.id" &
   window_pid=$!
   E2E_PIDS+=("$window_pid")
@@ -141,4 +142,20 @@ status=0
 wait "$pid" || status=$?
 [ "$status" = 0 ] || { echo "exit status $status after the window went" >&2; cat "$E2E_OUT/hack2.stderr" >&2; exit 1; }
 grep -q "went away" "$E2E_OUT/hack2.stderr"
-echo "the hack drew into its window, followed it and ended on SIGTERM and with the window"
+
+# A preset of 320 x 240 in a 960 x 720 window: the picture is enlarged nine times its area
+# (which the X server does) and fills the window; the corners show the preset's own picture.
+preset="$E2E_TMP/small.dat"
+cp "$QUILLORNE_WINDOWS_DIR/Quillorne/Aurora.DAT" "$preset"
+printf '\0\0\0\0' | dd of="$preset" bs=1 seek=4 conv=notrunc status=none  # resolution 0: 320 x 240 x 32
+start_window 960 720 30 20
+"$app" --window-id "$window_id" --preset "$preset" 2>"$E2E_OUT/hack3.stderr" &
+pid=$!
+E2E_PIDS+=("$pid")
+e2e_wait 30 "the picture filling the 960 x 720 window" fills_window 30 20 960 720
+e2e_shot enlarged
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+[ "$status" = 0 ] || { echo "exit status $status after SIGTERM (enlarged)" >&2; cat "$E2E_OUT/hack3.stderr" >&2; exit 1; }
+echo "the hack drew into its window, followed it, enlarged a small preset's picture and ended on SIGTERM and with the window"
