@@ -60,6 +60,7 @@ size_t Preset_Shown_Name(const char* name, const char** base, int* from_path) {
     return dot ? (size_t)(dot - *base) : strlen(*base);
 }
 
+// DELIBERATE: Save writes only the file the caption names; for any other caption it acts as Save As.
 int Save_Target_Is_Shown(const char* path, const char* shown_name) {
     if (!path || !path[0] || !shown_name) return 0;
     const char* base = nullptr;

@@ -292,6 +292,7 @@ int Refresh_Plasma() {
         Log_Message("Refresh_Plasma(): Setup_Title FAILED");
         return 0;
     }
+    // DELIBERATE: the caption routine is handed a copy of the title, never the field it cuts to its last part.
     // The caption routine may write the title's base name back into the record's title, so it
     // is handed a copy rather than the field it writes.
     char title[sizeof s.title];

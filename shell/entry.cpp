@@ -52,6 +52,7 @@ void Set_Process_Command_Line(int argc, char** argv) {
     Process_Command_Line = line;
 }
 
+// DELIBERATE: a window id is read in hex after "0x" as well as in decimal.
 // A window id as the desktop writes it: decimal, or hex after "0x" (xwininfo and the screen-saver
 // daemons print ids so). Reading stops at the first character that is no digit.
 static unsigned long Read_Window_Id(const char* p) {
@@ -152,6 +153,7 @@ static const char* Operating_System_Text(int kind) {
     }
 }
 
+// DELIBERATE: a saver that does not start beside another copy says so, in the existing log or on standard error.
 // A saver that does not start because another copy of the program runs on this display says
 // so. That copy may be writing the log, so the log is not made anew: the line is added to it
 // when it exists, and goes to standard error otherwise.
@@ -286,6 +288,7 @@ int WinMain(const char* command_line) {
             return 0;
         }
     } else {
+        // DELIBERATE: a data folder that cannot be written no longer ends the start.
         // Nothing can be kept: the run goes on from the installed data, and what the log would
         // hold goes to standard error (the configure window says so once it is up).
         Error_Log_To_Stderr = 1;

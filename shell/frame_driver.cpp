@@ -181,6 +181,7 @@ int Run_Quillorne() {
     return 1;
 }
 
+// DELIBERATE: the picture keeps moving under an open dialog; the random presets and colours wait.
 int Run_Dialog_Frame() {
     // Before the display is set up (the welcome dialog), or after a frame that failed under this
     // dialog, the dialog is shown over the picture as it stands.

@@ -42,6 +42,7 @@ void Presentation_Scale(double* x_scale, double* y_scale) {
 #define FPS_FONT 9
 #define FPS_Y 40
 
+// DELIBERATE: on an enlarged picture the fps line is drawn after the stretch, so it keeps its size.
 void Draw_Fps_Text(const char* text) {
     double x_scale = 1.0, y_scale = 1.0;
     Presentation_Scale(&x_scale, &y_scale);
