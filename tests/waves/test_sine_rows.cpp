@@ -177,8 +177,8 @@ TEST_F(Sine_Surfaces, EveryRoutineDrawsTheSameBytesWithFastAndExactRows) {
         {32, 120, 20, 16, 0.01, 383, 200},      // an odd width: columns outside the strips
         {16, 10000, 10000, 1, 0.37, 2048, 96},  // the largest the preset tool writes
         {8, 2147483647, 32767, 256, 1.0, 130, 300},  // the largest a preset can hold
-        // Surfaces shorter than a band of whole vectors: the band never fits inside, whatever
-        // its top row (a small slide once had such bands written past the strip's end).
+        // Surfaces lower than a band of whole vectors (small slides): no top row lets the band
+        // fit inside, so every band must be cut at the bottom, also in the scratch strip.
         {24, 120, 40, 256, 0.01, 131, 61},
         {16, 60, 20, 48, 0.05, 70, 13},
         {16, 30, 20, 16, 0.05, 36, 1},
