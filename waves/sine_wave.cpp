@@ -421,8 +421,10 @@ __attribute__((target("avx2"))) static void Column_Bands_Avx2(uint32_t* strip, i
                                                               int waves, int h, int m,
                                                               const uint32_t (*values)[WAVE_MAX_BAND_WIDTH],
                                                               const uint32_t* keep) {
-    // Bands of whole vectors that lie inside the surface take the short way.
-    const int vectors = m % 8 == 0 ? m / 8 : 0;
+    // Bands of whole vectors that lie inside the surface take the short way. A surface lower
+    // than the band has no such band: h - m would be negative, and as an unsigned bound it
+    // would let every top row through, the band then written past the column's rows.
+    const int vectors = m % 8 == 0 && m <= h ? m / 8 : 0;
     // 0 <= y0 <= h - m as one unsigned comparison (never true without whole vectors).
     const unsigned inside = vectors ? (unsigned)(h - m) : 0u;
     const int whole = vectors > 0;
@@ -460,8 +462,10 @@ __attribute__((target("avx2"))) static void Column_Bands_Avx2(uint16_t* strip, i
                                                               int waves, int h, int m,
                                                               const uint16_t (*values)[WAVE_MAX_BAND_WIDTH],
                                                               const uint32_t* keep) {
-    // Bands of whole vectors that lie inside the surface take the short way.
-    const int vectors = m % 16 == 0 ? m / 16 : 0;
+    // Bands of whole vectors that lie inside the surface take the short way. A surface lower
+    // than the band has no such band: h - m would be negative, and as an unsigned bound it
+    // would let every top row through, the band then written past the column's rows.
+    const int vectors = m % 16 == 0 && m <= h ? m / 16 : 0;
     // 0 <= y0 <= h - m as one unsigned comparison (never true without whole vectors).
     const unsigned inside = vectors ? (unsigned)(h - m) : 0u;
     const int whole = vectors > 0;

@@ -177,6 +177,12 @@ TEST_F(Sine_Surfaces, EveryRoutineDrawsTheSameBytesWithFastAndExactRows) {
         {32, 120, 20, 16, 0.01, 383, 200},      // an odd width: columns outside the strips
         {16, 10000, 10000, 1, 0.37, 2048, 96},  // the largest the preset tool writes
         {8, 2147483647, 32767, 256, 1.0, 130, 300},  // the largest a preset can hold
+        // Surfaces lower than a band of whole vectors (small slides): no top row lets the band
+        // fit inside, so every band must be cut at the bottom, also in the scratch strip.
+        {24, 120, 40, 256, 0.01, 131, 61},
+        {16, 60, 20, 48, 0.05, 70, 13},
+        {16, 30, 20, 16, 0.05, 36, 1},
+        {16, 30, 20, 32, 0.05, 36, 32},  // exactly one band high: only a top row of 0 fits
     };
     long long fast_columns = 0, fast_recomputed = 0;
     for (const Depth& d : depths)
@@ -194,8 +200,12 @@ TEST_F(Sine_Surfaces, EveryRoutineDrawsTheSameBytesWithFastAndExactRows) {
                 std::vector<uint8_t> exact = Draw(d.bpp, d.as_555, s.w, s.h, WAVE_ROWS_EXACT);
                 const long long columns_before = Wave_Rows_Computed, recomputed_before = Wave_Rows_Recomputed;
                 std::vector<uint8_t> fast = Draw(d.bpp, d.as_555, s.w, s.h, WAVE_ROWS_BEST);
-                fast_columns += Wave_Rows_Computed - columns_before;
-                fast_recomputed += Wave_Rows_Recomputed - recomputed_before;
+                // The trace of the device-context depths swings by a third of the height: under
+                // 3 rows it has no swing, every sum is a whole 0 and every column is recomputed.
+                if (s.h >= 3 || d.bpp == 15 || d.bpp == 16 || d.bpp == 32) {
+                    fast_columns += Wave_Rows_Computed - columns_before;
+                    fast_recomputed += Wave_Rows_Recomputed - recomputed_before;
+                }
                 std::vector<uint8_t> plain = Draw(d.bpp, d.as_555, s.w, s.h, WAVE_ROWS_PLAIN);
                 ASSERT_FALSE(exact.empty());
                 EXPECT_TRUE(exact == fast);
