@@ -167,13 +167,6 @@ int Dlg_Is_Checked(Dialog_Window dialog, int id) {
     return c ? c->checked : BST_UNCHECKED;
 }
 
-int Dlg_Enable_Item(Dialog_Window dialog, int id, int enabled) {
-    Dialog_Control_State* c = Dialog_Find_Control(dialog, id);
-    if (!c) return 0;
-    c->enabled = enabled ? 1 : 0;
-    return 1;
-}
-
 int Dlg_List_Insert_String(Dialog_Window dialog, int id, int index, const char* text) {
     Dialog_Control_State* c = Find_Kind(dialog, id, DLG_LISTBOX, DLG_LISTBOX);
     if (!c || c->items.size() >= DIALOG_MAX_LIST_ITEMS) return -1;
@@ -185,19 +178,6 @@ int Dlg_List_Insert_String(Dialog_Window dialog, int id, int index, const char* 
 
 int Dlg_List_Add_String(Dialog_Window dialog, int id, const char* text) {
     return Dlg_List_Insert_String(dialog, id, -1, text);
-}
-
-int Dlg_List_Reset(Dialog_Window dialog, int id) {
-    Dialog_Control_State* c = Find_Kind(dialog, id, DLG_LISTBOX, DLG_LISTBOX);
-    if (!c) return 0;
-    c->items.clear();
-    c->selection = -1;
-    return 1;
-}
-
-int Dlg_List_Count(Dialog_Window dialog, int id) {
-    Dialog_Control_State* c = Find_Kind(dialog, id, DLG_LISTBOX, DLG_LISTBOX);
-    return c ? (int)c->items.size() : 0;
 }
 
 int Dlg_List_Set_Selection(Dialog_Window dialog, int id, int index) {
@@ -215,15 +195,6 @@ int Dlg_List_Set_Selection(Dialog_Window dialog, int id, int index) {
 int Dlg_List_Get_Selection(Dialog_Window dialog, int id) {
     Dialog_Control_State* c = Find_Kind(dialog, id, DLG_LISTBOX, DLG_LISTBOX);
     return c ? c->selection : -1;
-}
-
-int Dlg_List_Get_Text(Dialog_Window dialog, int id, int index, char* out, size_t size) {
-    if (!out || size == 0) return 0;
-    out[0] = 0;
-    Dialog_Control_State* c = Find_Kind(dialog, id, DLG_LISTBOX, DLG_LISTBOX);
-    if (!c || index < 0 || index >= (int)c->items.size()) return 0;
-    snprintf(out, size, "%s", c->items[(size_t)index].c_str());
-    return 1;
 }
 
 int Dlg_Get_Client_Rect(Dialog_Window dialog, int id, Win_Rect* rect) {
@@ -265,13 +236,6 @@ int Dlg_Invalidate(Dialog_Window dialog) {
     return 1;
 }
 
-int Dlg_Get_Size(Dialog_Window dialog, int* width, int* height) {
-    if (!dialog || !Is_Open(dialog)) return 0;
-    if (width) *width = dialog->width;
-    if (height) *height = dialog->height;
-    return 1;
-}
-
 int Dlg_Map_Units(int x_units, int y_units, int* x_pixels, int* y_pixels) {
     int bx = 0, by = 0;
     Ui_Dialog_Base_Units(&bx, &by);
@@ -281,10 +245,6 @@ int Dlg_Map_Units(int x_units, int y_units, int* x_pixels, int* y_pixels) {
 }
 
 Dialog_Window Dialog_Current() { return Dialog_Stack.empty() ? nullptr : Dialog_Stack.back(); }
-
-const Dialog_Template* Dialog_Get_Template(Dialog_Window dialog) {
-    return dialog && Is_Open(dialog) ? dialog->dialog_template : nullptr;
-}
 
 int Dialog_Showing() { return !Dialog_Stack.empty(); }
 
