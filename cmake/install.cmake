@@ -21,7 +21,7 @@ set(QUILLORNE_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/quillorne)
 
 # The program looks for its installed data beside itself first (PREFIX/libexec/xscreensaver ->
 # PREFIX/share/quillorne); this is the fallback for a program copied elsewhere.
-set_property(SOURCE ${CMAKE_SOURCE_DIR}/shell/hack_mode.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/hack/hack_mode.cpp APPEND PROPERTY COMPILE_DEFINITIONS
              QUILLORNE_INSTALLED_DATA="${CMAKE_INSTALL_FULL_DATADIR}/quillorne")
 
 # The package's version and maintainer. The maintainer goes into the package and its changelog;

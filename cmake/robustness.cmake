@@ -64,7 +64,7 @@ if(QUILLORNE_FUZZ)
   file(GLOB FUZZ_PIXEL_SOURCES CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/display/*.cpp ${CMAKE_SOURCE_DIR}/plasma/*.cpp ${CMAKE_SOURCE_DIR}/kaleidoscope/*.cpp
        ${CMAKE_SOURCE_DIR}/slides/*.cpp ${CMAKE_SOURCE_DIR}/waves/*.cpp ${CMAKE_SOURCE_DIR}/titles/*.cpp
-       ${CMAKE_SOURCE_DIR}/platform/ddraw.cpp ${CMAKE_SOURCE_DIR}/platform/gdi.cpp)
+       ${CMAKE_SOURCE_DIR}/platform/ddraw*.cpp ${CMAKE_SOURCE_DIR}/platform/gdi.cpp)
   set_property(SOURCE ${FUZZ_PIXEL_SOURCES} APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize-coverage=trace-cmp)
   file(GLOB FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fuzz/fuzz_*.cpp)
   foreach(fuzz_source ${FUZZ_SOURCES})

@@ -4,7 +4,7 @@
 #   cmake -DSETTINGS_MEDIUM=DIR -DSETTINGS_TEMPLATE=FILE -DSETTINGS_OUTPUT=FILE -P settings_description.cmake
 #
 # A choice names its preset by its word: the file name without ".DAT", lower case, blanks as
-# dashes (the program's own rule, Preset_Word in shell/hack_options.cpp). The settings app reads a
+# dashes (the program's own rule, Preset_Word in hack/hack_options.cpp). The settings app reads a
 # choice back by matching the words of its arg-set against the command line, so a word must be one
 # shell word with no quote, and two files that give one word could not be told apart: such files
 # stop the installation, named.

@@ -146,7 +146,7 @@ int SaveBMPToFile(Surface surface, Surface front, FILE* file) {
 
 int Save_Bitmap(Surface surface, const char* path) {
     static int traced = 0;
-    TRACE_ENTER("Save_Bitmap", traced);
+    Trace_Enter("Save_Bitmap", traced);
     if (!path) {
         Log_Message("Surface - Invalid filename passed to Save_Bitmap\n");
         return 0;
@@ -174,6 +174,6 @@ int Save_Bitmap(Surface surface, const char* path) {
         Log_Formatted("Save_Bitmap():An error occurred saving %s", path);
         return 0;
     }
-    TRACE_EXIT("Save_Bitmap", traced);
+    Trace_Exit("Save_Bitmap", &traced);
     return 1;
 }

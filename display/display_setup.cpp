@@ -110,7 +110,7 @@ static int Fallback_Depths(int bpp, int* out) {
 
 int Setup_Direct_Draw(int width, int height, int bpp) {
     static int traced = 0;
-    TRACE_ENTER("Setup_Direct_Draw", traced);
+    Trace_Enter("Setup_Direct_Draw", traced);
     if (Direct_Draw) {
         Log_Message("Setup_Direct_Draw(): Direct_Draw should be NULL");
         return 0;
@@ -171,13 +171,13 @@ int Setup_Direct_Draw(int width, int height, int bpp) {
         }
     }
     Screen_Mode = FULL_SCREEN;
-    TRACE_EXIT("Setup_Direct_Draw", traced);
+    Trace_Exit("Setup_Direct_Draw", &traced);
     return 1;
 }
 
 int Setup_Windowed_Direct_Draw(int width, int height, int bpp) {
     static int traced = 0;
-    TRACE_ENTER("Setup_Windowed_Direct_Draw", traced);
+    Trace_Enter("Setup_Windowed_Direct_Draw", traced);
     if (Direct_Draw) {
         Log_Message("Setup_Windowed_Direct_Draw(): direct draw should be NULL");
         return 0;
@@ -233,7 +233,7 @@ int Setup_Windowed_Direct_Draw(int width, int height, int bpp) {
         Log_Message("Setup_Windowed_Direct_Draw():SetClipper FAILED");
         return 0;
     }
-    TRACE_EXIT("Setup_Windowed_Direct_Draw", traced);
+    Trace_Exit("Setup_Windowed_Direct_Draw", &traced);
     return 1;
 }
 
@@ -286,19 +286,19 @@ int Restore_All_Surfaces() {
 
 int Get_Available_Video_Memory(uint32_t* total, uint32_t* free_bytes) {
     static int traced = 0;
-    TRACE_ENTER("Get_Available_Video_Memory", traced);
+    Trace_Enter("Get_Available_Video_Memory", traced);
     if (!Direct_Draw_Interface) return 0;
     uint32_t t = 0, f = 0;
     if (DDraw_Get_Available_Vid_Mem(Direct_Draw_Interface, DDSCAPS_VIDEOMEMORY, &t, &f) < 0) return 0;
     if (total) *total = t;
     if (free_bytes) *free_bytes = f;
-    TRACE_EXIT("Get_Available_Video_Memory", traced);
+    Trace_Exit("Get_Available_Video_Memory", &traced);
     return 1;
 }
 
 int Grab_Current_Screen_Dimensions(int* width, int* height, int* bpp) {
     static int traced = 0;
-    TRACE_ENTER("Grab_Current_Screen_Dimensions", traced);
+    Trace_Enter("Grab_Current_Screen_Dimensions", traced);
     if (width) *width = Sys_Get_System_Metric(SM_CXSCREEN);
     if (height) *height = Sys_Get_System_Metric(SM_CYSCREEN);
     Gdi_Dc screen = Gdi_Get_Screen_DC();
@@ -308,7 +308,7 @@ int Grab_Current_Screen_Dimensions(int* width, int* height, int* bpp) {
     }
     if (bpp) *bpp = Gdi_Get_Device_Caps(screen, BITSPIXEL);
     Gdi_Release_Screen_DC(screen);
-    TRACE_EXIT("Grab_Current_Screen_Dimensions", traced);
+    Trace_Exit("Grab_Current_Screen_Dimensions", &traced);
     return 1;
 }
 

@@ -25,7 +25,7 @@ static int Restore_Surface_In_Hand(Surface surface) {
 
 int Create_SYSTEM_Surface(Surface* surface_to_create, int width, int height) {
     static int traced = 0;
-    TRACE_ENTER("Create_SYSTEM_Surface", traced);
+    Trace_Enter("Create_SYSTEM_Surface", traced);
     if (!surface_to_create) return 0;
     if (*surface_to_create) {
         Log_Message("Create_SYSTEM_Surface(): surface_to_create should be NULL");
@@ -49,7 +49,7 @@ int Create_SYSTEM_Surface(Surface* surface_to_create, int width, int height) {
             Log_Message("Create_SYSTEM_Surface(): Set Transparency FAILED");
             return 0;
         }
-        TRACE_EXIT("Create_SYSTEM_Surface", traced);
+        Trace_Exit("Create_SYSTEM_Surface", &traced);
         return 1;
     }
     double estimate = Display_Memory_Estimate(width, height);

@@ -163,7 +163,7 @@ static int Fail(const char* message) {
 
 int Draw_Plasma(Surface surface, int x, int y) {
     static int traced = 0;
-    TRACE_ENTER("Draw_Plasma", traced);
+    Trace_Enter("Draw_Plasma", traced);
     if (!surface) return Fail("Draw_Plasma() NULL OR LOST DEST");
     if (DDraw_Is_Lost(surface) == DDERR_SURFACELOST) {
         if (surface == Hidden_Surface) {
@@ -237,6 +237,6 @@ int Draw_Plasma(Surface surface, int x, int y) {
         if (!Clip_V_Blit(surface, surface, x, y, x, y + 2 * height, 4 * width, 2 * height))
             return Fail("Draw_Plasma(): Clip_V_Blit FAILED");
     }
-    TRACE_EXIT("Draw_Plasma", traced);
+    Trace_Exit("Draw_Plasma", &traced);
     return 1;
 }

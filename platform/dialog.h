@@ -131,8 +131,6 @@ int Dialog_Box_Param(Win_Window owner, const Dialog_Template* dialog_template, D
 int End_Dialog(Dialog_Window dialog, int code);
 // The dialog on top (null when none is open).
 Dialog_Window Dialog_Current();
-// The template the dialog was made from.
-const Dialog_Template* Dialog_Get_Template(Dialog_Window dialog);
 // Stands in for flipping the exclusive display to the desktop's surface so that a dialog can
 // be seen: here the layer always draws over the picture, so this presents the picture as it is.
 int Dialog_Flip_To_GDI_Surface();
@@ -161,18 +159,12 @@ int Dlg_Get_Item_Int(Dialog_Window dialog, int id, int* ok, int is_signed);
 int Dlg_Check_Button(Dialog_Window dialog, int id, int state);
 int Dlg_Is_Checked(Dialog_Window dialog, int id);
 
-// Buttons and other controls can be disabled (they then ignore clicks and script presses).
-int Dlg_Enable_Item(Dialog_Window dialog, int id, int enabled);
-
 // List boxes. Add appends, Insert puts the text at index (-1 appends); both answer the index or
 // -1. A selection of -1 means none.
 int Dlg_List_Add_String(Dialog_Window dialog, int id, const char* text);
 int Dlg_List_Insert_String(Dialog_Window dialog, int id, int index, const char* text);
-int Dlg_List_Reset(Dialog_Window dialog, int id);
-int Dlg_List_Count(Dialog_Window dialog, int id);
 int Dlg_List_Set_Selection(Dialog_Window dialog, int id, int index);
 int Dlg_List_Get_Selection(Dialog_Window dialog, int id);
-int Dlg_List_Get_Text(Dialog_Window dialog, int id, int index, char* out, size_t size);
 
 // Picture controls: the control's client rectangle in pixels ({0, 0, width, height}) and a
 // device context on its own pixels, to draw into with GDI (StretchBlt ...). Release the
@@ -182,8 +174,6 @@ int Dlg_Get_Item_DC(Dialog_Window dialog, int id, Gdi_Dc* out);
 int Dlg_Release_Item_DC(Dialog_Window dialog, int id, Gdi_Dc dc);
 // Asks for a WM_PAINT before the next frame.
 int Dlg_Invalidate(Dialog_Window dialog);
-// The dialog's size in pixels (client area) after conversion from dialog units.
-int Dlg_Get_Size(Dialog_Window dialog, int* width, int* height);
 // Converts dialog units to pixels with the dialog font's base units.
 int Dlg_Map_Units(int x_units, int y_units, int* x_pixels, int* y_pixels);
 

@@ -1,5 +1,10 @@
-// Shared by the dialog runner and its drawing only: the live state of open dialogs and the
-// actions a user (or the script) performs on them.
+// Shared by the dialog files only: the live state of open dialogs and the actions a user (or the
+// script) performs on them.
+//   dialog.cpp           the runner: messages to the procedure, the scripted and interactive user
+//   dialog_controls.cpp  the controls as procedures set and read them
+//   dialog_records.cpp   what tests read back of dialogs that ran
+//   dialog_script.cpp    the script's dialog actions parsed
+//   dialog_draw.cpp      the dialogs drawn with Dear ImGui, and what the user does there
 #ifndef QUILLORNE_PLATFORM_DIALOG_INTERNAL_H
 #define QUILLORNE_PLATFORM_DIALOG_INTERNAL_H
 
@@ -76,8 +81,21 @@ struct Dialog_State {
 extern std::vector<Dialog_State*> Dialog_Stack;
 // The control with that id (the first of equals), or null.
 Dialog_Control_State* Dialog_Find_Control(Dialog_Window dialog, int id);
+// The same, only when the control is of one of the two kinds.
+Dialog_Control_State* Dialog_Find_Kind(Dialog_Window dialog, int id, int kind_a, int kind_b);
+inline int Dialog_Clamp(int value, int minimum, int maximum) {
+    return value < minimum ? minimum : value > maximum ? maximum : value;
+}
 // 1 when the control takes the keyboard focus.
 int Dialog_Takes_Focus(const Dialog_Control_State* control);
+
+// Records the dialog's controls for tests (end_code -1 for a "snap" while it is open).
+void Dialog_Record(Dialog_State* d, int end_code);
+// Counts a dialog opened (Dialog_Opened_Count).
+void Dialog_Count_Opened();
+
+// Turns a script action into the actions it stands for; 0 when it is not a dialog's.
+int Dialog_Parse_Script_Action(const char* action, Dialog_State* d, std::vector<Dialog_Action>* out);
 
 // Drawn by the UI layer inside its frame (platform/dialog_draw.cpp). Every dialog below the top
 // one is dimmed; covered: a file dialog is on top of them all, so none is the top one. The

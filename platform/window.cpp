@@ -9,6 +9,7 @@
 #include <cstring>
 #include <deque>
 
+#include "platform/files.h"
 #include "platform/script.h"
 #include "platform/sdl_internal.h"
 #include "platform/ui_layer.h"
@@ -18,7 +19,7 @@ struct Win_Window_State {
     SDL_Window* sdl;
     int kind;
     int with_menu;
-    char title[260];
+    char title[MAX_PATH_LENGTH];
     ::Display* x_display;  // only for a child of a foreign window
     ::Window x_child;
     ::Window x_parent;

@@ -10,7 +10,7 @@
 
 #include "platform/files.h"
 #include "shell/globals.h"
-#include "shell/hack_mode.h"
+#include "hack/hack_mode.h"
 
 int Prepare_Data_Folder(const char* windows_dir, int* writable, char* why, size_t why_size) {
     *writable = 0;

@@ -30,10 +30,8 @@ void Draw_Status_Text();
 void Log_Formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Tracing: each routine keeps a static once-flag and is traced until its first success.
-//   static int traced = 0;  TRACE_ENTER("Draw_Plasma", traced);  ...  TRACE_EXIT("Draw_Plasma", traced);
+//   static int traced = 0;  Trace_Enter("Draw_Plasma", traced);  ...  Trace_Exit("Draw_Plasma", &traced);
 void Trace_Enter(const char* name, int once_flag);
 void Trace_Exit(const char* name, int* once_flag);
-#define TRACE_ENTER(name, flag) Trace_Enter(name, flag)
-#define TRACE_EXIT(name, flag) Trace_Exit(name, &(flag))
 
 #endif

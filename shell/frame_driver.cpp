@@ -21,7 +21,7 @@
 #include "shell/error_log.h"
 #include "shell/frame_clock.h"
 #include "shell/globals.h"
-#include "shell/hack_mode.h"
+#include "hack/hack_mode.h"
 #include "shell/saver_services.h"
 #include "shell/status_text.h"
 #include "titles/titles.h"

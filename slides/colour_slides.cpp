@@ -200,7 +200,7 @@ static int Setup_Failed() {
 
 int Setup_Colour_Slides(int width, int height, double speed) {
     static int traced = 0;
-    TRACE_ENTER("Setup_Colour_Slides", traced);
+    Trace_Enter("Setup_Colour_Slides", traced);
     Plasma_Settings_Record& s = Plasma_Settings;
     Objects_Animated = 0;
     Objects_Moving = 0;
@@ -265,7 +265,7 @@ int Setup_Colour_Slides(int width, int height, double speed) {
     }
     Zone_Countdown = 0;
     Slides_Active = 1;
-    TRACE_EXIT("Setup_Colour_Slides", traced);
+    Trace_Exit("Setup_Colour_Slides", &traced);
     return 1;
 }
 
@@ -558,7 +558,7 @@ static void Change_Direction_When_Due(int mode) {
 
 int Draw_Slides(Surface dest) {
     static int traced = 0;
-    TRACE_ENTER("Draw_Slides", traced);
+    Trace_Enter("Draw_Slides", traced);
     const int mode = Live_Slide_Speed() > 0.0 ? Plasma_Settings.slide_direction : SLIDE_IN;
     if (!Slides_Active) return 0;
     Slides_Rebuilt = 0;
@@ -577,6 +577,6 @@ int Draw_Slides(Surface dest) {
         Slides_Rebuilt = 0;
         return 0;
     }
-    TRACE_EXIT("Draw_Slides", traced);
+    Trace_Exit("Draw_Slides", &traced);
     return 1;
 }

@@ -11,7 +11,7 @@
 
 #include "shell/entry.h"
 #include "shell/globals.h"
-#include "shell/hack_options.h"
+#include "hack/hack_options.h"
 
 static void Check(bool condition) {
     if (!condition) abort();

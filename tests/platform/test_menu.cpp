@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/file_dialog.h"
+#include "platform/files.h"
 #include "platform/menu.h"
 #include "platform/script.h"
 #include "platform/window.h"
@@ -115,7 +116,7 @@ TEST(File_Dialog, FullPathRules) {
         {"C:\\Q\\", "sub\\v1.0\\x", "dat", "C:\\Q\\sub\\v1.0\\x.dat"},
     };
     for (const Case& c : cases) {
-        char out[260];
+        char out[MAX_PATH_LENGTH];
         ASSERT_EQ(File_Dialog_Full_Path(c.folder, c.name, c.ext, out, sizeof out), 1) << c.name;
         EXPECT_STREQ(out, c.path);
     }
@@ -127,7 +128,7 @@ TEST(File_Dialog, FullPathRules) {
 TEST(File_Dialog, ScriptedChoicesFillTheRecord) {
     Temp_Windows_Dir dir;
     std::string folder = dir.path + "\\Quillorne\\";
-    char file[260] = "", title[260] = "";
+    char file[MAX_PATH_LENGTH] = "", title[MAX_PATH_LENGTH] = "";
     Win_File_Dialog_Record record;
     memset(&record, 0, sizeof record);
     record.struct_size = sizeof record;

@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "shell/hack_options.h"
+#include "hack/hack_options.h"
 
 // 1 while the program runs as a hack: the full-screen saver's picture (Saver_Mode SAVER) drawn
 // through the windowed display, without the mouse, the saver flag or the default-preset write.

@@ -1,4 +1,4 @@
-#include "shell/hack_options.h"
+#include "hack/hack_options.h"
 
 #include <cctype>
 #include <cerrno>

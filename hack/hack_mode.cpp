@@ -1,5 +1,5 @@
 // The hack run: start-up, the frame loop and the end, on top of the saver's own machinery.
-#include "shell/hack_mode.h"
+#include "hack/hack_mode.h"
 
 #include <cerrno>
 #include <cmath>

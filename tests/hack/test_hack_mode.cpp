@@ -9,8 +9,8 @@
 
 #include "platform/files.h"
 #include "shell/data_folder.h"
-#include "shell/hack_mode.h"
-#include "shell/hack_options.h"
+#include "hack/hack_mode.h"
+#include "hack/hack_options.h"
 #include "tests/support/temp_windows_dir.h"
 
 static Hack_Options Parsed(std::initializer_list<const char*> words) {

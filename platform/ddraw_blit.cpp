@@ -1,0 +1,295 @@
+// Blits and colour fills: our own loops for every depth, with source colour keys, mirroring,
+// nearest-pixel stretching and copies within one surface; a blit onto the primary surface
+// presents it.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <vector>
+
+#include "platform/ddraw_state.h"
+#include "platform/window.h"
+
+static uint32_t Colour_Mask(const DD_Surface_State* s) {
+    switch (s->storage_bpp) {
+    case 8: return 0xFF;
+    case 15: return 0x7FFF;
+    case 16: return 0xFFFF;
+    default: return 0xFFFFFF;
+    }
+}
+
+static int Rect_Inside(const DD_Rect& r, int width, int height) {
+    return r.left >= 0 && r.top >= 0 && r.right <= width && r.bottom <= height && r.left < r.right &&
+           r.top < r.bottom;
+}
+
+// The part of a surface a clipper lets through: the client area of its window, in screen
+// coordinates, within the surface. A clipper without a window lets the whole surface through.
+static DD_Rect Clip_Region(const DD_Surface_State* s) {
+    DD_Rect all = {0, 0, s->width, s->height};
+    if (!s->clipper || !s->clipper->window) return all;
+    Win_Rect client;
+    if (!Win_Get_Client_Rect(s->clipper->window, &client)) return {0, 0, 0, 0};
+    int x = 0, y = 0;
+    Win_Client_To_Screen(s->clipper->window, &x, &y);
+    DD_Rect r = {client.left + x, client.top + y, client.right + x, client.bottom + y};
+    r.left = std::max(r.left, 0);
+    r.top = std::max(r.top, 0);
+    r.right = std::min(r.right, s->width);
+    r.bottom = std::min(r.bottom, s->height);
+    return r;
+}
+
+// One row of a blit: destination columns x0..x1-1 of a rectangle that starts at dest_left, read
+// from a source row whose rectangle starts at source_left and is source_width wide.
+struct Row_Copy {
+    uint8_t* dest_row;
+    const uint8_t* source_row;
+    int x0, x1, dest_left, source_left, source_width;
+    const int* columns;  // source column per destination column when scaling, else null
+    int mirror, keyed;
+    uint32_t mask, key;
+};
+
+template <typename T>
+static void Copy_Row(const Row_Copy& r) {
+    T* out = (T*)r.dest_row;
+    const T* in = (const T*)r.source_row;
+    const T mask = (T)r.mask, key = (T)r.key;
+    if (r.columns) {
+        for (int x = r.x0; x < r.x1; x++) {
+            T v = in[r.columns[x - r.dest_left]];
+            out[x] = (!r.keyed || (T)(v & mask) != key) ? v : out[x];
+        }
+        return;
+    }
+    // Unscaled: destination column x reads source column (x - dest_left), or its mirror.
+    if (!r.mirror) {
+        const T* from = in + r.source_left - r.dest_left;
+        if (!r.keyed) {
+            std::memcpy(out + r.x0, from + r.x0, sizeof(T) * (size_t)(r.x1 - r.x0));
+            return;
+        }
+        // Written as a select rather than a branch, so that the loop vectorises.
+        for (int x = r.x0; x < r.x1; x++) {
+            T v = from[x];
+            out[x] = (T)(v & mask) != key ? v : out[x];
+        }
+        return;
+    }
+    const T* last = in + r.source_left + r.source_width - 1 + r.dest_left;  // last[-x] is the mirror
+    for (int x = r.x0; x < r.x1; x++) {
+        T v = last[-x];
+        out[x] = (!r.keyed || (T)(v & mask) != key) ? v : out[x];
+    }
+}
+
+static void Copy_Row_24(const Row_Copy& r) {
+    for (int x = r.x0; x < r.x1; x++) {
+        int i = x - r.dest_left;
+        int column = r.columns ? r.columns[i] : r.source_left + (r.mirror ? r.source_width - 1 - i : i);
+        const uint8_t* p = r.source_row + (size_t)column * 3;
+        uint32_t v = (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16);
+        if (r.keyed && (v & r.mask) == r.key) continue;
+        std::memcpy(r.dest_row + (size_t)x * 3, p, 3);
+    }
+}
+
+// One row of 32-bit pixels into two places (the primary surface and the window's surface),
+// stored past the caches: neither is read again by this process before the next frame writes
+// it, so fetching their lines first (what plain stores do) would double the memory traffic.
+static void Copy_To_Both(uint32_t* first, uint32_t* second, const uint32_t* from, int count) {
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x < count && ((uintptr_t)(first + x) & 15); x++) first[x] = second[x] = from[x];
+    const int second_aligned = ((uintptr_t)(second + x) & 15) == 0;
+    for (; x + 4 <= count; x += 4) {
+        __m128i v = _mm_loadu_si128((const __m128i*)(from + x));
+        _mm_stream_si128((__m128i*)(first + x), v);
+        if (second_aligned) _mm_stream_si128((__m128i*)(second + x), v);
+        else _mm_storeu_si128((__m128i*)(second + x), v);
+    }
+#endif
+    for (; x < count; x++) first[x] = second[x] = from[x];
+}
+
+// Streamed stores are seen by others (the X server) in order once this has run.
+static void Stores_Done() {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
+// Copies (scaling, mirroring, keying) the source rectangle onto the destination rectangle,
+// writing only the destination pixels inside `visible`; each row written also goes to `tee`
+// when there is one.
+static void Copy_Pixels(DD_Surface_State* dest, const DD_Rect& d, DD_Surface_State* source, const DD_Rect& s,
+                        const DD_Rect& visible, int mirror_lr, int mirror_ud, int keyed,
+                        const DD_Window_Rows* tee = nullptr) {
+    int dw = d.right - d.left, dh = d.bottom - d.top;
+    int sw = s.right - s.left, sh = s.bottom - s.top;
+    int bytes = dest->bytes;
+    SDL_Surface* src_pixels = source->pixels;
+    int src_left = s.left, src_top = s.top;
+    // A copy within one surface whose rectangles meet reads from a copy of the source.
+    std::vector<uint8_t> copy;
+    SDL_Surface temporary;
+    if (source == dest && s.left < d.right && d.left < s.right && s.top < d.bottom && d.top < s.bottom) {
+        copy.resize((size_t)sw * sh * bytes);
+        for (int y = 0; y < sh; y++)
+            std::memcpy(&copy[(size_t)y * sw * bytes],
+                        (uint8_t*)source->pixels->pixels + (size_t)(s.top + y) * source->pixels->pitch +
+                            (size_t)s.left * bytes,
+                        (size_t)sw * bytes);
+        temporary = *source->pixels;
+        temporary.pixels = copy.data();
+        temporary.pitch = sw * bytes;
+        src_pixels = &temporary;
+        src_left = 0;
+        src_top = 0;
+    }
+    uint32_t mask = Colour_Mask(source);
+    uint32_t key = source->key & mask;
+    int stretched = dw != sw;
+    // Source column of each destination column, for scaled copies.
+    std::vector<int> columns;
+    if (stretched) {
+        columns.resize((size_t)dw);
+        for (int i = 0; i < dw; i++) {
+            int column = (int)((int64_t)i * sw / dw);
+            columns[(size_t)i] = src_left + (mirror_lr ? sw - 1 - column : column);
+        }
+    }
+    for (int y = std::max(d.top, visible.top); y < std::min(d.bottom, visible.bottom); y++) {
+        int row = (int)((int64_t)(y - d.top) * sh / dh);
+        if (mirror_ud) row = sh - 1 - row;
+        int x0 = std::max(d.left, visible.left), x1 = std::min(d.right, visible.right);
+        if (x0 >= x1) continue;
+        const uint8_t* src_row = (const uint8_t*)src_pixels->pixels + (size_t)(src_top + row) * src_pixels->pitch;
+        uint8_t* dest_row = (uint8_t*)dest->pixels->pixels + (size_t)y * dest->pixels->pitch;
+        Row_Copy copy_row = {dest_row, src_row, x0, x1, d.left, src_left, sw, stretched ? columns.data() : nullptr,
+                             mirror_lr, keyed, mask, key};
+        uint8_t* tee_row =
+            tee ? tee->origin + (size_t)(y - tee->plan.top) * tee->pitch + (size_t)(x0 - tee->plan.left) * 4 : nullptr;
+        if (tee_row && bytes == 4 && !stretched && !mirror_lr && !keyed) {
+            Copy_To_Both((uint32_t*)dest_row + x0, (uint32_t*)tee_row,
+                         (const uint32_t*)src_row + (src_left - d.left) + x0, x1 - x0);
+            continue;
+        }
+        switch (bytes) {
+        case 1: Copy_Row<uint8_t>(copy_row); break;
+        case 2: Copy_Row<uint16_t>(copy_row); break;
+        case 4: Copy_Row<uint32_t>(copy_row); break;
+        default: Copy_Row_24(copy_row); break;
+        }
+        // Straight from the row just written, while it is still in the first-level cache.
+        if (tee_row) std::memcpy(tee_row, dest_row + (size_t)x0 * 4, (size_t)(x1 - x0) * 4);
+    }
+    if (tee) Stores_Done();
+}
+
+template <typename Pixel>
+static void Fill_Rows(DD_Surface_State* dest, const DD_Rect& r, uint32_t colour) {
+    for (int y = r.top; y < r.bottom; y++) {
+        Pixel* row = (Pixel*)((uint8_t*)dest->pixels->pixels + (size_t)y * dest->pixels->pitch) + r.left;
+        std::fill(row, row + (r.right - r.left), (Pixel)colour);
+    }
+}
+
+static void Fill_Pixels(DD_Surface_State* dest, const DD_Rect& r, uint32_t colour) {
+    // A colour of equal bytes (black above all, the clear of every frame of some slides) is a
+    // memset of each row at any depth.
+    const int bytes = dest->bytes;
+    const uint8_t low = (uint8_t)colour;
+    int uniform = 1;
+    for (int i = 1; i < bytes; i++) uniform &= (uint8_t)(colour >> (8 * i)) == low;
+    if (uniform) {
+        const size_t row_bytes = (size_t)(r.right - r.left) * bytes;
+        uint8_t* first = (uint8_t*)dest->pixels->pixels + (size_t)r.top * dest->pixels->pitch + (size_t)r.left * bytes;
+        for (int y = r.top; y < r.bottom; y++) std::memset(first + (size_t)(y - r.top) * dest->pixels->pitch, low, row_bytes);
+        return;
+    }
+    switch (dest->bytes) {
+    case 1: Fill_Rows<uint8_t>(dest, r, colour); return;
+    case 2: Fill_Rows<uint16_t>(dest, r, colour); return;
+    case 4: Fill_Rows<uint32_t>(dest, r, colour); return;
+    default: {
+        // Three bytes a pixel: the first row pixel by pixel, every other row a copy of it.
+        const size_t row_bytes = (size_t)(r.right - r.left) * 3;
+        const int pitch = dest->pixels->pitch;
+        uint8_t* first = (uint8_t*)dest->pixels->pixels + (size_t)r.top * pitch + (size_t)r.left * 3;
+        for (int x = r.left; x < r.right; x++) DD_Write_Raw(dest->pixels, 3, x, r.top, colour);
+        for (int y = r.top + 1; y < r.bottom; y++) std::memcpy(first + (size_t)(y - r.top) * pitch, first, row_bytes);
+    }
+    }
+}
+
+DD_Result DDraw_Blt(Surface dest, const DD_Rect* dest_rect, Surface source, const DD_Rect* source_rect,
+                    uint32_t flags, const DD_Blt_Fx* fx) {
+    if (!dest) return DDERR_INVALIDOBJECT;
+    DD_Result hooked = DD_Hooked(DD_OP_BLT);
+    if (hooked != DD_OK) return hooked;
+    if ((flags & (DDBLT_DDFX | DDBLT_COLORFILL)) && (!fx || fx->size != sizeof(DD_Blt_Fx)))
+        return DDERR_INVALIDPARAMS;
+    if (dest->lost || (source && source->lost)) return DDERR_SURFACELOST;
+    if (dest->locked || dest->held || (source && (source->locked || source->held))) return DDERR_LOCKEDSURFACES;
+    DD_Rect d = dest_rect ? *dest_rect : DD_Rect{0, 0, dest->width, dest->height};
+    if (d.left >= d.right || d.top >= d.bottom) return DDERR_INVALIDRECT;
+    // A clipper lets a rectangle reach past its region; without one it must lie on the surface.
+    DD_Rect visible = Clip_Region(dest);
+    if (!dest->clipper && !Rect_Inside(d, dest->width, dest->height)) return DDERR_INVALIDRECT;
+    if (flags & DDBLT_COLORFILL) {
+        DD_Bring_Back_Primary(dest);
+        DD_Rect r = {std::max(d.left, visible.left), std::max(d.top, visible.top), std::min(d.right, visible.right),
+                     std::min(d.bottom, visible.bottom)};
+        if (r.left < r.right && r.top < r.bottom) Fill_Pixels(dest, r, fx->fill_colour);
+        if (dest->primary) DD_Present_Primary(dest);
+        return DD_OK;
+    }
+    if (!source) return DDERR_INVALIDPARAMS;
+    if (source->bpp != dest->bpp || source->storage_bpp != dest->storage_bpp) return DDERR_INVALIDPARAMS;
+    DD_Rect s = source_rect ? *source_rect : DD_Rect{0, 0, source->width, source->height};
+    if (!Rect_Inside(s, source->width, source->height)) return DDERR_INVALIDRECT;
+    int keyed = (flags & DDBLT_KEYSRC) && source->has_key;
+    uint32_t effects = (flags & DDBLT_DDFX) ? fx->fx : 0;
+    DD_Rect written = {std::max(d.left, visible.left), std::max(d.top, visible.top), std::min(d.right, visible.right),
+                       std::min(d.bottom, visible.bottom)};
+    if (dest->primary && !keyed && !effects && source != dest && DD_Scale_Straight(dest, written, source, s))
+        return DD_OK;
+    DD_Bring_Back_Primary(dest);
+    DD_Bring_Back_Primary(source);
+    DD_Window_Rows tee;
+    int teed = dest->primary && DD_Window_Rows_For(dest, written, &tee);
+    Copy_Pixels(dest, d, source, s, visible, (effects & DDBLTFX_MIRRORLEFTRIGHT) != 0,
+                (effects & DDBLTFX_MIRRORUPDOWN) != 0, keyed, teed ? &tee : nullptr);
+    if (dest->primary) DD_Present_Primary(dest, teed ? &tee : nullptr);
+    return DD_OK;
+}
+
+DD_Result DDraw_Blt_Fast(Surface dest, int x, int y, Surface source, const DD_Rect* source_rect, uint32_t flags) {
+    if (!dest || !source) return DDERR_INVALIDOBJECT;
+    DD_Result hooked = DD_Hooked(DD_OP_BLT_FAST);
+    if (hooked != DD_OK) return hooked;
+    if (dest->clipper) return DDERR_UNSUPPORTED;
+    if (dest->lost || source->lost) return DDERR_SURFACELOST;
+    if (dest->locked || dest->held || source->locked || source->held) return DDERR_LOCKEDSURFACES;
+    if (source->bpp != dest->bpp || source->storage_bpp != dest->storage_bpp) return DDERR_INVALIDPARAMS;
+    DD_Rect s = source_rect ? *source_rect : DD_Rect{0, 0, source->width, source->height};
+    if (!Rect_Inside(s, source->width, source->height)) return DDERR_INVALIDRECT;
+    DD_Rect d = {x, y, x + (s.right - s.left), y + (s.bottom - s.top)};
+    if (!Rect_Inside(d, dest->width, dest->height)) return DDERR_INVALIDRECT;
+    DD_Rect all = {0, 0, dest->width, dest->height};
+    int keyed = (flags & DDBLTFAST_SRCCOLORKEY) && source->has_key;
+    if (dest->primary && !keyed && source != dest && DD_Scale_Straight(dest, d, source, s)) return DD_OK;
+    DD_Bring_Back_Primary(dest);
+    DD_Bring_Back_Primary(source);
+    DD_Window_Rows tee;
+    int teed = dest->primary && DD_Window_Rows_For(dest, d, &tee);
+    Copy_Pixels(dest, d, source, s, all, 0, 0, keyed, teed ? &tee : nullptr);
+    if (dest->primary) DD_Present_Primary(dest, teed ? &tee : nullptr);
+    return DD_OK;
+}
