@@ -2,11 +2,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "display/blit.h"
 #include "display/display_setup.h"
 #include "display/surface.h"
+#include "platform/picture_scale.h"
 #include "platform/system.h"
 #include "shell/error_log.h"
 #include "shell/globals.h"
@@ -94,5 +96,40 @@ BLIT_BENCH(Clip_H_Blit, Clip_H_Blit(source, Hidden_Surface, 0, 0, 0, 0, Width, H
 BLIT_BENCH(Clip_V_Blit, Clip_V_Blit(source, Hidden_Surface, 0, 0, 0, 0, Width, Height));
 BLIT_BENCH(Masked_H_Blit, Masked_H_Blit(source, Hidden_Surface, 0, 0, 0, 0, Width, Height));
 BLIT_BENCH(Stretch_Blit, Stretch_Blit(source, Hidden_Surface, 0, 0, 0, 0, Width / 2, Height / 2, Width, Height));
+
+// A hack's picture scaled into the window by the processor (SDL's software renderer), nearest
+// against linear, beside a memset of the window's bytes. Arguments: picture width and height,
+// window width and height; the output is a fresh buffer of the window's size, as the window's
+// surface is for this process (written, never read back).
+static void Scale_Args(benchmark::internal::Benchmark* b) {
+    b->Args({1184, 672, 3840, 2160})->Args({736, 416, 3840, 2160})->Args({736, 416, 1920, 1080});
+}
+
+static void Scale_Picture_Bench(benchmark::State& state, int filter) {
+    int w = (int)state.range(0), h = (int)state.range(1), ow = (int)state.range(2), oh = (int)state.range(3);
+    std::vector<uint32_t> picture((size_t)w * h), window((size_t)ow * oh);
+    for (size_t i = 0; i < picture.size(); i++) picture[i] = (uint32_t)(i * 2654435761u) & 0xFFFFFFu;
+    Picture_Scaler scaler = {};
+    for (auto _ : state) {
+        Scale_Picture(&scaler, filter, (const uint8_t*)picture.data(), w * 4, w, h, (uint8_t*)window.data(), ow * 4,
+                      ow, oh);
+        benchmark::ClobberMemory();
+    }
+}
+
+// The bound: memset of the window's bytes.
+static void Scale_Bound(benchmark::State& state) {
+    std::vector<uint32_t> window((size_t)state.range(2) * state.range(3));
+    for (auto _ : state) {
+        std::memset(window.data(), 0, window.size() * 4);
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel("memset");
+}
+
+BENCHMARK_CAPTURE(Scale_Picture_Bench, nearest, PICTURE_SCALE_NEAREST)->Name("scale/nearest")->Apply(Scale_Args);
+BENCHMARK(Scale_Bound)->Name("bound/scale/nearest")->Apply(Scale_Args);
+BENCHMARK_CAPTURE(Scale_Picture_Bench, linear, PICTURE_SCALE_LINEAR)->Name("scale/linear")->Apply(Scale_Args);
+BENCHMARK(Scale_Bound)->Name("bound/scale/linear")->Apply(Scale_Args);
 
 BENCHMARK_MAIN();

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -172,6 +173,9 @@ void Worker_Rows(benchmark::State& state, int multi, int level) {
 }
 
 void Default_Frame(benchmark::State& state, int width, int height) {
+    // The Windows directory of the frame: the one named, else the medium this build made.
+    const char* windows = getenv("QUILLORNE_WINDOWS_DIR");
+    if (!windows || !windows[0]) setenv("QUILLORNE_WINDOWS_DIR", QUILLORNE_BUILD_MEDIUM, 1);
     if (!Open_Display(width, height, 32)) {
         state.SkipWithError("the display could not be opened");
         return;

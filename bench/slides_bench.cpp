@@ -7,9 +7,13 @@
 // bound/slides/...: memcpy of the bytes of the two visible slides (2 x W x W pixels), the bytes
 // Draw_Slides must at least move to the destination.
 // sine/<single|multi>/<W>/<bpp>: one Sine_Wave with the settings of a busy preset (32 passes,
-// band 16, amplitude 120, variance 20) into a W x W slide; bound/sine/...: memcpy of that slide.
+// band 16, amplitude 120, variance 20) into a W x W slide (the counter recomputed_ppm: columns in
+// a million whose row was recomputed with the sines); bound/sine/...: memcpy of that slide.
+// clear/<W>/<bpp>: one Clear of a W x W slide, and in every iteration a memset of the same bytes
+// (bound_us, ratio).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -25,6 +29,7 @@
 #include "slides/colour_slides.h"
 #include "slides/object_queue.h"
 #include "slides/objects.h"
+#include "waves/sine_rows.h"
 #include "waves/sine_wave.h"
 
 namespace {
@@ -121,6 +126,21 @@ void Slides_Frame(benchmark::State& state, int background, int side, int bpp, in
     Shutdown_Direct_Draw();
 }
 
+using Clock = std::chrono::steady_clock;
+
+// Bytes of a side x side slide at the depth.
+size_t Slide_Bytes(int side, int bpp) { return (size_t)side * side * (bpp == 15 ? 2 : bpp / 8); }
+
+// The time of each iteration's frame, and the bound measured right after it in the same
+// iteration, as the counters bound_us and ratio.
+void Report_Bound(benchmark::State& state, double frame_seconds, double bound_seconds, const char* label) {
+    if (state.iterations() > 0 && bound_seconds > 0.0) {
+        state.counters["bound_us"] = bound_seconds / (double)state.iterations() * 1e6;
+        state.counters["ratio"] = frame_seconds / bound_seconds;
+    }
+    state.SetLabel(label);
+}
+
 void Sine_Frame(benchmark::State& state, int multi, int side, int bpp) {
     Surface slide = nullptr;
     if (!Open_Display(bpp) || !Create_SYSTEM_Surface(&slide, side, side)) {
@@ -130,12 +150,47 @@ void Sine_Frame(benchmark::State& state, int multi, int side, int bpp) {
     std::memset(&Plasma_Settings, 0, sizeof Plasma_Settings);
     Busy_Waves();
     Plasma_Settings.multicolour_waves = multi;
+    const long long columns = Wave_Rows_Computed, recomputed = Wave_Rows_Recomputed;
     for (auto _ : state) {
         if (!Sine_Wave(slide, side, side)) {
             state.SkipWithError("Sine_Wave failed");
             break;
         }
     }
+    // How many columns in a million had to be recomputed with the sines.
+    if (Wave_Rows_Computed > columns)
+        state.counters["recomputed_ppm"] =
+            1e6 * (double)(Wave_Rows_Recomputed - recomputed) / (double)(Wave_Rows_Computed - columns);
+    Release_Surface(&slide);
+    Shutdown_Direct_Draw();
+}
+
+// The colour fill that clears a slide ("No Background" clears both visible slides every frame
+// while objects move).
+void Clear_Frame(benchmark::State& state, int side, int bpp) {
+    Surface slide = nullptr;
+    if (!Open_Display(bpp) || !Create_SYSTEM_Surface(&slide, side, side)) {
+        state.SkipWithError("the display could not be opened");
+        return;
+    }
+    const size_t bytes = Slide_Bytes(side, bpp);
+    std::vector<unsigned char> to(bytes, 1);
+    double frame_seconds = 0.0, bound_seconds = 0.0;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        if (!Clear(slide)) {
+            state.SkipWithError("Clear failed");
+            break;
+        }
+        Clock::time_point cleared = Clock::now();
+        std::memset(to.data(), 0, bytes);
+        benchmark::ClobberMemory();
+        Clock::time_point filled = Clock::now();
+        frame_seconds += std::chrono::duration<double>(cleared - start).count();
+        bound_seconds += std::chrono::duration<double>(filled - cleared).count();
+        state.SetIterationTime(std::chrono::duration<double>(cleared - start).count());
+    }
+    Report_Bound(state, frame_seconds, bound_seconds, "memset");
     Release_Surface(&slide);
     Shutdown_Direct_Draw();
 }
@@ -175,9 +230,14 @@ int Register_All() {
                 benchmark::RegisterBenchmark(name, Sine_Frame, multi, side, bpp)->Unit(benchmark::kMicrosecond);
                 char bound[160];
                 snprintf(bound, sizeof bound, "bound/%s", name);
-                benchmark::RegisterBenchmark(bound, Memcpy_Bound, (size_t)side * side * (bpp / 8))
+                benchmark::RegisterBenchmark(bound, Memcpy_Bound, Slide_Bytes(side, bpp))
                     ->Unit(benchmark::kMicrosecond);
             }
+    for (int side : sides)
+        for (int bpp : {8, 16, 24, 32}) {
+            snprintf(name, sizeof name, "clear/%d/%d", side, bpp);
+            benchmark::RegisterBenchmark(name, Clear_Frame, side, bpp)->Unit(benchmark::kMicrosecond)->UseManualTime();
+        }
     return 1;
 }
 

@@ -59,6 +59,7 @@ int Read_Mouse() {
         Log_Message("Read_Mouse():\n\nDIERR_INPUTLOST:\n\n Mouse has been lost");
         return 0;
     }
+    // DELIBERATE: another failed read clears the state, so old motion is not counted twice.
     if (result != DI_OK) memset(&Mouse_State, 0, sizeof Mouse_State);
     return 1;
 }
@@ -77,6 +78,7 @@ int Update_Mouse() {
     return 1;
 }
 
+// DELIBERATE: the saver's position starts in the middle of the screen, not at (Screen_Width, Screen_Width).
 // The saver's run starts in the middle of the screen, so that a motion in any direction moves
 // the position: from a corner, every motion toward that corner would be clamped away.
 void Centre_Mouse() {

@@ -108,6 +108,7 @@ int Install_Dialog_Box(const Install_Dialog_Template* dialog, Win_Procedure proc
     Dialog_Ended = 0;
     Dialog_Result = 0;
     procedure(nullptr, WM_INITDIALOG, 0, 0);
+    // DELIBERATE: the installer's dialogs are message boxes whose OK and Cancel stand for their two buttons.
     unsigned kind = dialog->cancel_id ? MB_OKCANCEL : MB_OK;
     // A box answers once per showing; a procedure that keeps the dialog open gets it again.
     while (!Dialog_Ended) {

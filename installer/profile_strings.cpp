@@ -71,6 +71,7 @@ static int Read_Lines(const char* path, std::vector<std::string>* lines, std::st
         if (!has_end) end = text.size();
         std::string line = text.substr(start, end - start);
         std::string own_end = has_end ? "\n" : "";
+        // DELIBERATE: a line that ends in a stray CR keeps its own line end when the file is written again.
         if (has_end && !line.empty() && line.back() == '\r') {
             line.pop_back();
             own_end = "\r\n";

@@ -39,7 +39,7 @@ uint32_t Display_White_Key() {
 
 int Setup_Kaleidoscope(int, int) {
     static int traced = 0;
-    TRACE_ENTER("Setup_Kaleidoscope", traced);
+    Trace_Enter("Setup_Kaleidoscope", traced);
     if (Scope_Rotated_90 || Triangle_Stamp) {
         Log_Message("Setup_Kaleidoscope(): Scope_Rotated_90 && Triangle_Stamp should be NULL");
         return 0;
@@ -70,17 +70,17 @@ int Setup_Kaleidoscope(int, int) {
     Kaleidoscope_Reset_Pending = 1;
     Kaleidoscope_Active = 1;
     Plasma_Settings.kaleidoscope_on = 1;
-    TRACE_EXIT("Setup_Kaleidoscope", traced);
+    Trace_Exit("Setup_Kaleidoscope", &traced);
     return 1;
 }
 
 int Shutdown_Kaleidoscope() {
     static int traced = 0;
-    TRACE_ENTER("Shutdown_Kaleidoscope", traced);
+    Trace_Enter("Shutdown_Kaleidoscope", traced);
     Release_Surface(&Triangle_Stamp);
     Release_Surface(&Scope_Rotated_90);
     Kaleidoscope_Active = 0;
-    TRACE_EXIT("Shutdown_Kaleidoscope", traced);
+    Trace_Exit("Shutdown_Kaleidoscope", &traced);
     return 1;
 }
 
@@ -193,7 +193,7 @@ static int Draw_Kaleidoscope_Source(Surface dest) {
 
 int Draw_Kaleidoscope(Surface dest, int, int) {
     static int traced = 0;
-    TRACE_ENTER("Draw_Kaleidoscope", traced);
+    Trace_Enter("Draw_Kaleidoscope", traced);
     if (!Kaleidoscope_Active) return 1;
     if (!dest || (DDraw_Is_Lost(dest) == DDERR_SURFACELOST && !Restore_All_Surfaces())) {
         Log_Message("Draw_Kaleidoscope(): NULL or LOST DEST");
@@ -213,7 +213,7 @@ int Draw_Kaleidoscope(Surface dest, int, int) {
     }
     if (!Draw_Kaleidoscope_Source(dest)) return 0;
     if (!Fold_Kaleidoscope(dest)) return 0;
-    TRACE_EXIT("Draw_Kaleidoscope", traced);
+    Trace_Exit("Draw_Kaleidoscope", &traced);
     return 1;
 }
 
@@ -244,6 +244,7 @@ int Stretch_Kaleidoscope(Surface source, Surface dest) {
         return 0;
     }
     int pattern_width = 2 * Kaleidoscope_Width, pattern_height = 2 * Kaleidoscope_Height;
+    // DELIBERATE: a pattern taller than the surface it was folded on is presented only where it exists.
     // On a display lower than two minimum quadrants the pattern is taller than the surface it
     // was folded on; only the part that exists is shown.
     int source_width = 0, source_height = 0;

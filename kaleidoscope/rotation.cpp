@@ -48,6 +48,7 @@ int Get_Rotated_Dimensions(int width, int height, int* out_width, int* out_heigh
     return 1;
 }
 
+// DELIBERATE: rotation reads only inside its source and writes only inside its destination.
 // Which pixels of the source may be read and which of the destination written: the region
 // asked for, cut to the surfaces' own rectangles, so that a caller's bad numbers can never reach
 // outside either surface's memory.

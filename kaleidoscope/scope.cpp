@@ -23,6 +23,7 @@ int Scope_Shape_In_Use = SCOPE_ELLIPSE;
 // No side of the mask is smaller than this.
 static const int MINIMUM_SCOPE_SIDE = 16;
 
+// DELIBERATE: a mask side from the settings record is held to twice the display's side.
 // A side taken from the settings record: at most twice the display's side (the largest a mask
 // made from applied settings can be), at least the minimum.
 static int Bounded_Side(int64_t side, int screen_side) {

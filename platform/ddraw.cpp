@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "platform/ddraw_internal.h"
+#include "platform/picture_scale.h"
 #include "platform/sdl_internal.h"
 #include "platform/ui_layer.h"
 #include "platform/window.h"
+#include "platform/x_picture.h"
 
 struct DD_Display_State {
     int references;
@@ -47,7 +49,12 @@ struct DD_Surface_State {
     uint32_t key;
     DD_Palette palette;
     DD_Clipper clipper;
+    int stale;  // primary only: the picture went to the window alone (Scale_Straight): STALE_...
 };
+
+#define STALE_IN_WINDOW 1  // enlarged nearest-pixel in the window's surface
+#define STALE_IN_SERVER_ROWS 2  // unscaled in the rows the X server scales (Xp_Picture_Rows)
+static void Bring_Back_Primary(DD_Surface_State* primary);
 
 // The emulated video memory: only the primary surface lives there.
 static const uint32_t Video_Memory_Bytes = 64u * 1024u * 1024u;
@@ -72,6 +79,12 @@ static int Vsync_Requested = 0;
 static int Vsync_Short_Frames = 0;
 static uint64_t Last_Vsync_Present = 0;
 static long Presentations = 0;
+static Picture_Scaler Window_Scaler;
+// The window's surface that holds the stale primary's picture, as it was when it was written.
+static SDL_Surface* Stale_Window = nullptr;
+static int Stale_Window_Width = 0, Stale_Window_Height = 0, Stale_Window_Pitch = 0;
+static int Stale_Offset_X = 0, Stale_Offset_Y = 0, Stale_Out_Width = 0, Stale_Out_Height = 0;
+static std::vector<uint32_t> Converted_Picture;  // a picture of another depth as 0x00RRGGBB
 static long Vertical_Blank_Waits = 0;
 
 // Test hooks.
@@ -381,6 +394,13 @@ DD_Result DDraw_Create_Surface(DD_Display display, const DD_Surface_Desc* desc, 
             if (s->primary) return DDERR_GENERIC;  // one primary surface at a time
         width = Full_Screen() ? Mode_Width : DDraw_Desktop_Width();
         height = Full_Screen() ? Mode_Height : DDraw_Desktop_Height();
+        // A picture scaled into the window may be larger than the desktop; it starts at the
+        // primary's origin (Win_Set_Picture_Size).
+        int picture_width = 0, picture_height = 0;
+        if (!Full_Screen() && Win_Get_Picture_Size(Cooperative_Window, &picture_width, &picture_height)) {
+            width = std::max(width, picture_width);
+            height = std::max(height, picture_height);
+        }
     } else {
         if ((desc->flags & (DDSD_WIDTH | DDSD_HEIGHT)) != (DDSD_WIDTH | DDSD_HEIGHT)) return DDERR_INVALIDPARAMS;
         if ((desc->caps & DDSCAPS_VIDEOMEMORY) && (desc->caps & DDSCAPS_SYSTEMMEMORY)) return DDERR_INVALIDCAPS;
@@ -446,6 +466,7 @@ DD_Result DDraw_Lock(Surface surface, DD_Surface_Desc* desc, uint32_t) {
     if (!desc || desc->size != sizeof(DD_Surface_Desc)) return DDERR_INVALIDPARAMS;
     if (surface->lost) return DDERR_SURFACELOST;
     if (surface->locked || surface->held) return DDERR_SURFACEBUSY;
+    Bring_Back_Primary(surface);
     Fill_Desc(surface, desc);
     desc->flags |= DDSD_LPSURFACE;
     desc->pixels = surface->pixels->pixels;
@@ -509,6 +530,7 @@ DD_Result DDraw_Restore(Surface surface) {
     // The memory comes back, the picture does not.
     SDL_memset(surface->pixels->pixels, 0, (size_t)surface->pixels->pitch * surface->height);
     surface->lost = 0;
+    surface->stale = 0;
     return DD_OK;
 }
 
@@ -652,7 +674,10 @@ struct Presentation {
     SDL_Renderer* renderer;
     SDL_Window* window;
     int full, left, top, width, height, offset_x, offset_y;
+    int out_width, out_height;  // the size it is shown at in the window (scaled when not width x height)
 };
+
+static int Scaled(const Presentation& p) { return !p.full && (p.out_width != p.width || p.out_height != p.height); }
 
 // Rows of 0x00RRGGBB pixels that also receive what a blit writes to the primary surface: the
 // window's own surface, at `origin` for the primary's pixel (plan.left, plan.top), for the
@@ -667,6 +692,7 @@ struct Window_Rows {
 // Shows the primary surface in its window. written: a blit has already put the whole picture
 // into the window's surface through these rows (Window_Rows_For).
 static void Present_Primary(DD_Surface_State* primary, const Window_Rows* written = nullptr);
+static int Scale_Straight(DD_Surface_State* primary, const DD_Rect& d, DD_Surface_State* source, const DD_Rect& s);
 static int Window_Rows_For(const DD_Surface_State* primary, const DD_Rect& written, Window_Rows* rows);
 
 // One row of a blit: destination columns x0..x1-1 of a rectangle that starts at dest_left, read
@@ -826,13 +852,30 @@ static void Fill_Rows(DD_Surface_State* dest, const DD_Rect& r, uint32_t colour)
 }
 
 static void Fill_Pixels(DD_Surface_State* dest, const DD_Rect& r, uint32_t colour) {
+    // A colour of equal bytes (black above all, the clear of every frame of some slides) is a
+    // memset of each row at any depth.
+    const int bytes = dest->bytes;
+    const uint8_t low = (uint8_t)colour;
+    int uniform = 1;
+    for (int i = 1; i < bytes; i++) uniform &= (uint8_t)(colour >> (8 * i)) == low;
+    if (uniform) {
+        const size_t row_bytes = (size_t)(r.right - r.left) * bytes;
+        uint8_t* first = (uint8_t*)dest->pixels->pixels + (size_t)r.top * dest->pixels->pitch + (size_t)r.left * bytes;
+        for (int y = r.top; y < r.bottom; y++) std::memset(first + (size_t)(y - r.top) * dest->pixels->pitch, low, row_bytes);
+        return;
+    }
     switch (dest->bytes) {
     case 1: Fill_Rows<uint8_t>(dest, r, colour); return;
     case 2: Fill_Rows<uint16_t>(dest, r, colour); return;
     case 4: Fill_Rows<uint32_t>(dest, r, colour); return;
-    default:
-        for (int y = r.top; y < r.bottom; y++)
-            for (int x = r.left; x < r.right; x++) DD_Write_Raw(dest->pixels, dest->bytes, x, y, colour);
+    default: {
+        // Three bytes a pixel: the first row pixel by pixel, every other row a copy of it.
+        const size_t row_bytes = (size_t)(r.right - r.left) * 3;
+        const int pitch = dest->pixels->pitch;
+        uint8_t* first = (uint8_t*)dest->pixels->pixels + (size_t)r.top * pitch + (size_t)r.left * 3;
+        for (int x = r.left; x < r.right; x++) DD_Write_Raw(dest->pixels, 3, x, r.top, colour);
+        for (int y = r.top + 1; y < r.bottom; y++) std::memcpy(first + (size_t)(y - r.top) * pitch, first, row_bytes);
+    }
     }
 }
 
@@ -851,6 +894,7 @@ DD_Result DDraw_Blt(Surface dest, const DD_Rect* dest_rect, Surface source, cons
     DD_Rect visible = Clip_Region(dest);
     if (!dest->clipper && !Rect_Inside(d, dest->width, dest->height)) return DDERR_INVALIDRECT;
     if (flags & DDBLT_COLORFILL) {
+        Bring_Back_Primary(dest);
         DD_Rect r = {std::max(d.left, visible.left), std::max(d.top, visible.top), std::min(d.right, visible.right),
                      std::min(d.bottom, visible.bottom)};
         if (r.left < r.right && r.top < r.bottom) Fill_Pixels(dest, r, fx->fill_colour);
@@ -865,6 +909,9 @@ DD_Result DDraw_Blt(Surface dest, const DD_Rect* dest_rect, Surface source, cons
     uint32_t effects = (flags & DDBLT_DDFX) ? fx->fx : 0;
     DD_Rect written = {std::max(d.left, visible.left), std::max(d.top, visible.top), std::min(d.right, visible.right),
                        std::min(d.bottom, visible.bottom)};
+    if (dest->primary && !keyed && !effects && source != dest && Scale_Straight(dest, written, source, s)) return DD_OK;
+    Bring_Back_Primary(dest);
+    Bring_Back_Primary(source);
     Window_Rows tee;
     int teed = dest->primary && Window_Rows_For(dest, written, &tee);
     Copy_Pixels(dest, d, source, s, visible, (effects & DDBLTFX_MIRRORLEFTRIGHT) != 0,
@@ -886,10 +933,13 @@ DD_Result DDraw_Blt_Fast(Surface dest, int x, int y, Surface source, const DD_Re
     DD_Rect d = {x, y, x + (s.right - s.left), y + (s.bottom - s.top)};
     if (!Rect_Inside(d, dest->width, dest->height)) return DDERR_INVALIDRECT;
     DD_Rect all = {0, 0, dest->width, dest->height};
+    int keyed = (flags & DDBLTFAST_SRCCOLORKEY) && source->has_key;
+    if (dest->primary && !keyed && source != dest && Scale_Straight(dest, d, source, s)) return DD_OK;
+    Bring_Back_Primary(dest);
+    Bring_Back_Primary(source);
     Window_Rows tee;
     int teed = dest->primary && Window_Rows_For(dest, d, &tee);
-    Copy_Pixels(dest, d, source, s, all, 0, 0, (flags & DDBLTFAST_SRCCOLORKEY) && source->has_key,
-                teed ? &tee : nullptr);
+    Copy_Pixels(dest, d, source, s, all, 0, 0, keyed, teed ? &tee : nullptr);
     if (dest->primary) Present_Primary(dest, teed ? &tee : nullptr);
     return DD_OK;
 }
@@ -1036,9 +1086,10 @@ static void Convert_Area(const DD_Surface_State* primary, int left, int top, int
     }
 }
 
-// The picture in a streaming texture, copied (scaled in full screen) onto the cleared output.
-static int Present_Through_Texture(SDL_Renderer* renderer, const DD_Surface_State* primary, int left, int top,
-                                   int width, int height, int offset_x, int offset_y, int full) {
+// The picture in a streaming texture, copied (scaled in full screen, and for a window's picture
+// of another size) onto the cleared output.
+static int Present_Through_Texture(SDL_Renderer* renderer, const DD_Surface_State* primary, const Presentation& p) {
+    int left = p.left, top = p.top, width = p.width, height = p.height;
     if (!Texture || Texture_Width != width || Texture_Height != height) {
         if (Texture) SDL_DestroyTexture(Texture);
         Texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
@@ -1049,6 +1100,8 @@ static int Present_Through_Texture(SDL_Renderer* renderer, const DD_Surface_Stat
         Texture_Width = width;
         Texture_Height = height;
     }
+    // A window's picture is filtered when the renderer scales it; full screen keeps its pixels.
+    SDL_SetTextureScaleMode(Texture, Scaled(p) ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     void* texels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(Texture, nullptr, &texels, &pitch) != 0) return 0;
@@ -1060,15 +1113,34 @@ static int Present_Through_Texture(SDL_Renderer* renderer, const DD_Surface_Stat
     SDL_RenderSetScale(renderer, 1.0f, 1.0f);
     SDL_RenderSetViewport(renderer, nullptr);
     SDL_RenderClear(renderer);
-    if (full) {
+    if (p.full) {
         // Scaled into the whole window, keeping the mode's proportions (black bars around).
         SDL_RenderSetLogicalSize(renderer, width, height);
         SDL_RenderCopy(renderer, Texture, nullptr, nullptr);
     } else {
-        SDL_Rect target = {offset_x, offset_y, width, height};
+        SDL_Rect target = {p.offset_x, p.offset_y, p.out_width, p.out_height};
         SDL_RenderCopy(renderer, Texture, nullptr, &target);
     }
     return 1;
+}
+
+// How SDL's software renderer's window shows a picture of another size; see docs/PERFORMANCE.md
+// for the figures behind the choice.
+static const int Window_Filter = PICTURE_SCALE_NEAREST;
+
+// The primary's shown rectangle scaled onto the window's rows of 0x00RRGGBB pixels.
+static void Scale_Area(const DD_Surface_State* primary, const Presentation& p, uint8_t* out, int out_pitch) {
+    const uint8_t* picture = (const uint8_t*)primary->pixels->pixels + (size_t)p.top * primary->pixels->pitch +
+                             (size_t)p.left * 4;
+    int pitch = primary->pixels->pitch;
+    if (primary->bytes != 4) {
+        Converted_Picture.resize((size_t)p.width * p.height);
+        Convert_Area(primary, p.left, p.top, p.width, p.height, (uint8_t*)Converted_Picture.data(), p.width * 4);
+        picture = (const uint8_t*)Converted_Picture.data();
+        pitch = p.width * 4;
+    }
+    Scale_Picture(&Window_Scaler, Window_Filter, picture, pitch, p.width, p.height, out, out_pitch, p.out_width,
+                  p.out_height);
 }
 
 // 0 when there is nothing to show (no renderer, an empty client area).
@@ -1083,6 +1155,20 @@ static int Plan_Presentation(const DD_Surface_State* primary, Presentation* p) {
     p->height = primary->height;
     p->offset_x = 0;
     p->offset_y = 0;
+    int picture_width = 0, picture_height = 0;
+    if (!p->full && Win_Get_Picture_Size(Cooperative_Window, &picture_width, &picture_height)) {
+        // The picture at the primary's origin, scaled into the whole client area.
+        Win_Rect client;
+        if (!Win_Get_Real_Client_Rect(Cooperative_Window, &client)) return 0;
+        int window_width = 0, window_height = 0;
+        SDL_GetWindowSize(p->window, &window_width, &window_height);
+        p->width = std::min(picture_width, primary->width);
+        p->height = std::min(picture_height, primary->height);
+        p->out_width = client.right - client.left;
+        p->out_height = client.bottom - client.top;
+        p->offset_y = window_height - p->out_height;  // below a menu bar
+        return p->out_width > 0 && p->out_height > 0 && p->width > 0 && p->height > 0;
+    }
     if (!p->full) {
         Win_Rect client;
         if (!Win_Get_Client_Rect(Cooperative_Window, &client)) return 0;
@@ -1098,6 +1184,8 @@ static int Plan_Presentation(const DD_Surface_State* primary, Presentation* p) {
         p->height = client.bottom - client.top;
         if (p->width <= 0 || p->height <= 0) return 0;
     }
+    p->out_width = p->width;
+    p->out_height = p->height;
     return 1;
 }
 
@@ -1119,7 +1207,8 @@ static SDL_Surface* Direct_Surface(const Presentation& p) {
     if (!surface || surface->format->format != SDL_PIXELFORMAT_RGB888 || SDL_MUSTLOCK(surface) ||
         surface->w != output_width || surface->h != output_height)
         return nullptr;
-    if (p.offset_x < 0 || p.offset_y < 0 || p.offset_x + p.width > surface->w || p.offset_y + p.height > surface->h)
+    if (p.offset_x < 0 || p.offset_y < 0 || p.offset_x + p.out_width > surface->w ||
+        p.offset_y + p.out_height > surface->h)
         return nullptr;
     return surface;
 }
@@ -1133,7 +1222,7 @@ static uint8_t* Direct_Origin(SDL_Surface* surface, const Presentation& p) {
 static int Window_Rows_For(const DD_Surface_State* primary, const DD_Rect& written, Window_Rows* rows) {
     if (primary->storage_bpp != 32 || primary->bytes != 4) return 0;
     Presentation p;
-    if (!Plan_Presentation(primary, &p)) return 0;
+    if (!Plan_Presentation(primary, &p) || Scaled(p)) return 0;
     if (written.left != p.left || written.top != p.top || written.right != p.left + p.width ||
         written.bottom != p.top + p.height)
         return 0;
@@ -1143,6 +1232,115 @@ static int Window_Rows_For(const DD_Surface_State* primary, const DD_Rect& writt
     return 1;
 }
 
+static int Is_Software_Renderer(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer, &info) == 0 && std::strcmp(info.name, "software") == 0;
+}
+
+// Rows of the picture that the X server scales into the window (x_picture.h), nearest-pixel,
+// where SDL's software renderer would have had to send the window's every pixel; null when the
+// server cannot, or the picture is shown at its own size.
+// Only a picture enlarged to at least four times its area goes that way: below that, sending the
+// window's pixels costs the server less than scaling them (docs/PERFORMANCE.md).
+static uint8_t* Server_Rows(const Presentation& p, int* pitch) {
+    if (!Scaled(p) || (int64_t)p.out_width * p.out_height < 4 * (int64_t)p.width * p.height ||
+        !Is_Software_Renderer(p.renderer))
+        return nullptr;
+    return Xp_Picture_Rows(p.window, p.width, p.height, pitch);
+}
+
+static void Count_Presentation();
+
+static void Show_Server_Rows(const Presentation& p) {
+    // The renderer's own output stays untouched: it is not presented over the picture.
+    if (Xp_Show_Picture(p.offset_x, p.offset_y, p.out_width, p.out_height)) Count_Presentation();
+}
+
+// A blit of the whole picture to the primary, while the window shows the picture enlarged by the
+// processor, is scaled from the blit's source straight into the window: the primary is not
+// written, and is marked stale. The window then holds every pixel of the picture (enlarged by
+// nearest-pixel scaling, each source pixel lands on at least one window pixel), so whatever
+// later reads the primary or draws only part of it (a lock, a device context, a blit from it, a
+// partial blit or fill, a presentation of its own) first brings the picture back from there
+// (Bring_Back_Primary). Nothing else draws into the window while a picture size is set.
+static int Scale_Straight(DD_Surface_State* primary, const DD_Rect& d, DD_Surface_State* source, const DD_Rect& s) {
+    if (primary->storage_bpp != 32 || primary->bytes != 4 || Window_Filter != PICTURE_SCALE_NEAREST) return 0;
+    if (d.right - d.left != s.right - s.left || d.bottom - d.top != s.bottom - s.top) return 0;
+    Presentation p;
+    if (!Plan_Presentation(primary, &p) || !Scaled(p) || p.out_width < p.width || p.out_height < p.height) return 0;
+    if (d.left != p.left || d.top != p.top || d.right != p.left + p.width || d.bottom != p.top + p.height) return 0;
+    int rows_pitch = 0;
+    uint8_t* server_rows = Server_Rows(p, &rows_pitch);
+    if (server_rows) {
+        for (int y = 0; y < p.height; y++)
+            std::memcpy(server_rows + (size_t)y * rows_pitch,
+                        (const uint8_t*)source->pixels->pixels + (size_t)(s.top + y) * source->pixels->pitch +
+                            (size_t)s.left * 4,
+                        (size_t)p.width * 4);
+        primary->stale = STALE_IN_SERVER_ROWS;
+        Show_Server_Rows(p);
+        return 1;
+    }
+    SDL_Surface* surface = Direct_Surface(p);
+    if (!surface) return 0;
+    const uint8_t* picture = (const uint8_t*)source->pixels->pixels + (size_t)s.top * source->pixels->pitch +
+                             (size_t)s.left * 4;
+    Scale_Picture(&Window_Scaler, PICTURE_SCALE_NEAREST, picture, source->pixels->pitch, p.width, p.height,
+                  Direct_Origin(surface, p), surface->pitch, p.out_width, p.out_height);
+    primary->stale = STALE_IN_WINDOW;
+    Stale_Window = surface;
+    Stale_Window_Width = surface->w;
+    Stale_Window_Height = surface->h;
+    Stale_Window_Pitch = surface->pitch;
+    Stale_Offset_X = p.offset_x;
+    Stale_Offset_Y = p.offset_y;
+    Stale_Out_Width = p.out_width;
+    Stale_Out_Height = p.out_height;
+    Window_Rows rows = {Direct_Origin(surface, p), surface->pitch, p, surface};
+    Present_Primary(primary, &rows);
+    return 1;
+}
+
+static void Bring_Back_Primary(DD_Surface_State* primary) {
+    if (!primary || !primary->stale) return;
+    int stale = primary->stale;
+    primary->stale = 0;
+    Presentation p;
+    if (!Plan_Presentation(primary, &p)) return;
+    if (stale == STALE_IN_SERVER_ROWS) {
+        int pitch = 0;
+        const uint8_t* rows = Server_Rows(p, &pitch);
+        if (!rows) return;
+        for (int y = 0; y < p.height; y++)
+            std::memcpy((uint8_t*)primary->pixels->pixels + (size_t)(p.top + y) * primary->pixels->pitch +
+                            (size_t)p.left * 4,
+                        rows + (size_t)y * pitch, (size_t)p.width * 4);
+        return;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(p.window);
+    // A window that changed since keeps nothing to bring back: the primary keeps what it had.
+    if (surface != Stale_Window || !surface || surface->w != Stale_Window_Width || surface->h != Stale_Window_Height ||
+        surface->pitch != Stale_Window_Pitch || p.offset_x != Stale_Offset_X || p.offset_y != Stale_Offset_Y ||
+        p.out_width != Stale_Out_Width || p.out_height != Stale_Out_Height)
+        return;
+    // The first window row and column that nearest-pixel scaling took from each picture row and
+    // column (Scale_Picture's rule).
+    std::vector<int> first_row((size_t)p.height, -1), first_column((size_t)p.width, -1);
+    for (int y = p.out_height - 1; y >= 0; y--)
+        first_row[(size_t)(((int64_t)(2 * y + 1) * p.height) / (2 * (int64_t)p.out_height))] = y;
+    for (int x = p.out_width - 1; x >= 0; x--)
+        first_column[(size_t)(((int64_t)(2 * x + 1) * p.width) / (2 * (int64_t)p.out_width))] = x;
+    const uint8_t* origin = Direct_Origin(surface, p);
+    for (int y = 0; y < p.height; y++) {
+        if (first_row[(size_t)y] < 0) continue;
+        const uint32_t* from = (const uint32_t*)(origin + (size_t)first_row[(size_t)y] * surface->pitch);
+        uint32_t* to = (uint32_t*)((uint8_t*)primary->pixels->pixels + (size_t)(p.top + y) * primary->pixels->pitch) +
+                       p.left;
+        for (int x = 0; x < p.width; x++)
+            if (first_column[(size_t)x] >= 0) to[x] = from[first_column[(size_t)x]];
+    }
+}
+
 static void Present_Primary(DD_Surface_State* primary, const Window_Rows* written) {
     Presentation p;
     SDL_Surface* surface = nullptr;
@@ -1150,21 +1348,34 @@ static void Present_Primary(DD_Surface_State* primary, const Window_Rows* writte
         p = written->plan;
         surface = written->surface;
     } else {
+        Bring_Back_Primary(primary);
         if (!Plan_Presentation(primary, &p)) return;
+        int pitch = 0;
+        uint8_t* rows = Server_Rows(p, &pitch);
+        if (rows) {
+            Convert_Area(primary, p.left, p.top, p.width, p.height, rows, pitch);
+            Show_Server_Rows(p);
+            return;
+        }
         surface = Direct_Surface(p);
     }
     SDL_Renderer* renderer = p.renderer;
     if (surface) {
-        if (!written) Convert_Area(primary, p.left, p.top, p.width, p.height, Direct_Origin(surface, p), surface->pitch);
+        if (written)
+            ;  // the blit has put the picture there
+        else if (Scaled(p))
+            Scale_Area(primary, p, Direct_Origin(surface, p), surface->pitch);
+        else
+            Convert_Area(primary, p.left, p.top, p.width, p.height, Direct_Origin(surface, p), surface->pitch);
         // Black around the picture (below a menu bar, or a window larger than the client area).
+        int w = p.out_width, h = p.out_height;
         const SDL_Rect around[4] = {{0, 0, surface->w, p.offset_y},
-                                    {0, p.offset_y + p.height, surface->w, surface->h - p.offset_y - p.height},
-                                    {0, p.offset_y, p.offset_x, p.height},
-                                    {p.offset_x + p.width, p.offset_y, surface->w - p.offset_x - p.width, p.height}};
+                                    {0, p.offset_y + h, surface->w, surface->h - p.offset_y - h},
+                                    {0, p.offset_y, p.offset_x, h},
+                                    {p.offset_x + w, p.offset_y, surface->w - p.offset_x - w, h}};
         for (const SDL_Rect& r : around)
             if (r.w > 0 && r.h > 0) SDL_FillRect(surface, &r, 0);
-    } else if (!Present_Through_Texture(renderer, primary, p.left, p.top, p.width, p.height, p.offset_x, p.offset_y,
-                                        p.full)) {
+    } else if (!Present_Through_Texture(renderer, primary, p)) {
         return;
     }
     // The menus and dialogs are drawn unscaled over the picture.
@@ -1175,7 +1386,6 @@ static void Present_Primary(DD_Surface_State* primary, const Window_Rows* writte
     int with_vsync = Vsync_Requested && Renderer_Has_Vsync;
     SDL_RenderSetVSync(renderer, with_vsync ? 1 : 0);
     SDL_RenderPresent(renderer);
-    Presentations++;
     if (with_vsync) {
         // A display that claims vsync but does not block falls back to the timed wait.
         uint64_t now = Microseconds_Now();
@@ -1187,6 +1397,11 @@ static void Present_Primary(DD_Surface_State* primary, const Window_Rows* writte
         }
         Last_Vsync_Present = now;
     }
+    Count_Presentation();
+}
+
+static void Count_Presentation() {
+    Presentations++;
     Vsync_Requested = 0;
 }
 
@@ -1201,7 +1416,11 @@ void DDraw_Present() {
 // ---------------------------------------------------------------------------------------------
 // For the device contexts.
 
-SDL_Surface* DDraw_Surface_Pixels(Surface surface) { return surface ? surface->pixels : nullptr; }
+SDL_Surface* DDraw_Surface_Pixels(Surface surface) {
+    if (!surface) return nullptr;
+    Bring_Back_Primary(surface);
+    return surface->pixels;
+}
 int DDraw_Surface_Bpp(Surface surface) { return surface ? surface->storage_bpp : 0; }
 int DDraw_Surface_Is_Locked(Surface surface) { return surface ? surface->locked : 0; }
 

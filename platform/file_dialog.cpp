@@ -36,7 +36,7 @@ static int Done = 0;
 static int Result = 0;
 static int First_Frame = 0;
 static std::string Folder;
-static char Name_Field[260];
+static char Name_Field[MAX_PATH_LENGTH];
 static std::vector<Dialog_Entry> Entries;
 static int Filter_Choice = 0;  // 0-based
 static int Question = QUESTION_NONE;
@@ -211,7 +211,7 @@ static int Run_Scripted() {
 }
 
 static void Try_Accept() {
-    char name[260];
+    char name[MAX_PATH_LENGTH];
     snprintf(name, sizeof name, "%s", Name_Field);
     if (!name[0]) return;
     if (!File_Dialog_Full_Path(Folder.c_str(), name, Record->default_ext, Pending_Path, sizeof Pending_Path)) return;
@@ -455,7 +455,7 @@ static int Run_Dialog(Win_File_Dialog_Record* record, int saving) {
     if (record->initial_dir && record->initial_dir[0]) {
         Folder = record->initial_dir;
     } else {
-        char windows[260];
+        char windows[MAX_PATH_LENGTH];
         Folder = Sys_Get_Windows_Directory(windows, sizeof windows) ? windows : "/";
     }
     if (Folder.back() != '\\' && Folder.back() != '/') Folder += '\\';

@@ -59,6 +59,7 @@ static int Hooked_Write() {
     return 1;
 }
 
+// DELIBERATE: a write past the file-size limit fails with EFBIG and is reported, instead of ending the process.
 // A write past the file-size limit (ulimit -f) raises SIGXFSZ, which ends the process by
 // default. Ignored, the write fails with EFBIG and is reported like any other failed write.
 // Done before the first open for writing, which every program here makes early (the log).
@@ -130,6 +131,7 @@ static const std::string& Program_Folder() {
     return folder;
 }
 
+// DELIBERATE: a .scr beside a Quillorne folder takes its own folder as the Windows directory.
 // 0: $QUILLORNE_WINDOWS_DIR, 1: the program's own folder, 2: the user's XDG data folder.
 static int Windows_Directory(std::string* dir) {
     const char* env = getenv("QUILLORNE_WINDOWS_DIR");
@@ -248,6 +250,7 @@ static int Installed_Counterpart(const std::string& real, std::string* out) {
     return 1;
 }
 
+// DELIBERATE: a file the user's data folder lacks is read from the installed data; writes go to the user's folder.
 static int Resolve_Read(const char* path, std::string* out) {
     if (!Resolve(path, out)) return 0;
     struct stat st;
@@ -298,6 +301,7 @@ static int Make_User_Folders(std::string* real) {
     return 1;
 }
 
+// DELIBERATE: only regular files are opened: a FIFO or a device reads as a missing file and never blocks.
 // Opens `real` without waiting and keeps it only when it is a regular file; the descriptor is
 // then blocking again. -1 with errno set otherwise.
 static int Open_Regular(const char* real, int flags) {
@@ -379,6 +383,7 @@ static FILE* Refuse_Replace(Sys_Replace* replace, int error) {
     return nullptr;
 }
 
+// DELIBERATE: every file is written to a temporary beside it and renamed into place; no link is followed.
 FILE* Sys_Begin_Replace(const char* path, int flags, Sys_Replace* replace) {
     if (!replace) {
         errno = EINVAL;
@@ -412,6 +417,7 @@ FILE* Sys_Begin_Replace(const char* path, int flags, Sys_Replace* replace) {
     if (lstat(real.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) return Refuse_Replace(replace, EISDIR);
         if (S_ISREG(st.st_mode)) {
+            // DELIBERATE: a read-only target is refused, not replaced, and a replaced file keeps its permissions.
             if ((st.st_mode & 0222) == 0 || access(real.c_str(), W_OK) != 0) return Refuse_Replace(replace, EACCES);
             replace->mode = st.st_mode & 0777;
         }

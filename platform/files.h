@@ -86,6 +86,9 @@ long long Sys_Get_File_Size(const char* path);
 // Directory search: pattern is a path whose last component may hold * and ? (matched
 // case-insensitively). Entries come in one stable order (by name, bytewise). "." and ".." are
 // never returned.
+// The longest path the program's own buffers hold, with its NUL (the Windows limit it was built
+// around; longer paths are refused, never cut).
+#define MAX_PATH_LENGTH 260
 #define SYS_FIND_NAME_SIZE 260
 struct Sys_Find_Data {
     char name[SYS_FIND_NAME_SIZE];

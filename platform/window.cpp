@@ -24,6 +24,7 @@ struct Win_Window_State {
     ::Window x_parent;
     int watching;     // structure events of the parent are selected on x_display
     int parent_gone;  // the parent, and with it our child, was destroyed
+    int picture_width, picture_height;  // the picture size the program draws (0: the real size)
 };
 
 static Win_Procedure Class_Procedure = nullptr;
@@ -395,6 +396,15 @@ int Win_Has_Menu(Win_Window window) { return window && window->with_menu && wind
 
 int Win_Get_Client_Rect(Win_Window window, Win_Rect* rect) {
     if (!window || !window->sdl || !rect) return 0;
+    if (window->picture_width > 0) {
+        *rect = {0, 0, window->picture_width, window->picture_height};
+        return 1;
+    }
+    return Win_Get_Real_Client_Rect(window, rect);
+}
+
+int Win_Get_Real_Client_Rect(Win_Window window, Win_Rect* rect) {
+    if (!window || !window->sdl || !rect) return 0;
     int w = 0, h = 0;
     SDL_GetWindowSize(window->sdl, &w, &h);
     int menu = window->with_menu ? Win_Menu_Height(window) : 0;
@@ -417,8 +427,23 @@ int Win_Get_Foreign_Client_Rect(unsigned long id, Win_Rect* rect) {
     return 1;
 }
 
+void Win_Set_Picture_Size(Win_Window window, int width, int height) {
+    if (!window) return;
+    int scaled = width > 0 && height > 0;
+    window->picture_width = scaled ? width : 0;
+    window->picture_height = scaled ? height : 0;
+}
+
+int Win_Get_Picture_Size(Win_Window window, int* width, int* height) {
+    if (!window || window->picture_width <= 0) return 0;
+    *width = window->picture_width;
+    *height = window->picture_height;
+    return 1;
+}
+
 int Win_Client_To_Screen(Win_Window window, int* x, int* y) {
     if (!window || !window->sdl || !x || !y) return 0;
+    if (window->picture_width > 0) return 1;  // the picture is a screen of its own
     int wx = 0, wy = 0;
     SDL_GetWindowPosition(window->sdl, &wx, &wy);
     *x += wx;
@@ -544,14 +569,14 @@ static void Queue_Event(const SDL_Event& e) {
             // SDL reports a resize once it is done, so the size message carries the restored
             // type and the window procedure runs its end-of-resize rebuild from there.
             Win_Rect r = {0, 0, 0, 0};
-            Win_Get_Client_Rect(window, &r);
+            Win_Get_Real_Client_Rect(window, &r);
             int64_t size = ((int64_t)(r.bottom & 0xFFFF) << 16) | (r.right & 0xFFFF);
             Queue.push_back({window, WM_SIZE, SIZE_RESTORED, size});
             break;
         }
         case SDL_WINDOWEVENT_MAXIMIZED: {
             Win_Rect r = {0, 0, 0, 0};
-            Win_Get_Client_Rect(window, &r);
+            Win_Get_Real_Client_Rect(window, &r);
             int64_t size = ((int64_t)(r.bottom & 0xFFFF) << 16) | (r.right & 0xFFFF);
             Queue.push_back({window, WM_SIZE, SIZE_MAXIMIZED, size});
             break;

@@ -73,6 +73,13 @@ int Win_Get_Client_Rect(Win_Window window, Win_Rect* rect);
 // Client rectangle of a foreign window, by its id. 0 when the id names no window.
 int Win_Get_Foreign_Client_Rect(unsigned long id, Win_Rect* rect);
 int Win_Client_To_Screen(Win_Window window, int* x, int* y);
+// A picture of width x height drawn for the window and scaled by the display to fill its client
+// area (0 x 0: one picture pixel per window pixel, the start). While it is set the program sees
+// the picture as the window: the client rectangle is the picture's size and lies at the screen's
+// origin. Win_Get_Real_Client_Rect always gives the area the window has.
+void Win_Set_Picture_Size(Win_Window window, int width, int height);
+int Win_Get_Picture_Size(Win_Window window, int* width, int* height);
+int Win_Get_Real_Client_Rect(Win_Window window, Win_Rect* rect);
 int Win_Move_Window(Win_Window window, int x, int y, int width, int height);
 int Win_Get_Window_Rect(Win_Window window, Win_Rect* rect);
 int Win_Set_Kind(Win_Window window, int kind, int with_menu);

@@ -10,7 +10,10 @@ Figures find their bound, measured in the same run, in one of three ways:
 import json
 import sys
 
-data = json.load(sys.stdin)
+text = sys.stdin.read()
+if not text.strip():
+    sys.exit(0)  # a program that ran no figure
+data = json.loads(text)
 rows = [b for b in data.get("benchmarks", []) if b.get("run_type", "iteration") == "iteration"]
 by_name = {b["name"]: b for b in rows}
 

@@ -14,6 +14,7 @@
 #include "shell/error_log.h"
 #include "shell/globals.h"
 
+// DELIBERATE: a refused or failed save names its cause before the "Error saving" line.
 // Names why the platform refused or failed a save (errno), before the save's own report: a
 // read-only preset, a full disk, a file-size limit.
 static void Log_Save_Cause(const char* path) {
@@ -84,6 +85,7 @@ static int32_t Clamp_Int(int32_t value, int32_t low, int32_t high) {
     return value;
 }
 
+// DELIBERATE: a loaded preset's strings are always terminated and the fields read directly are held to their ranges.
 // A preset file is outside input. The fields that the commands re-check when the record is
 // applied are left to them; this puts the terminators in and bounds the fields that are read
 // directly and would otherwise make the layers allocate or loop without limit.
@@ -106,6 +108,7 @@ int Load_Plamsa_Settings(const char* path) {
     if (!path || !path[0]) return 0;
     FILE* file = Sys_Open_File(path, "rb");
     if (!file) return 0;
+    // DELIBERATE: a preset is read into a record aside and copied only when it is complete.
     // The record is read aside and copied only when it is complete, so a failed read keeps the
     // settings in force.
     static Plasma_Settings_Record incoming;

@@ -31,6 +31,7 @@ int Random_Setting_Display_Lost = 0;
 // The countdown takes the interval in force at its first use.
 static int Countdown_Started = 0;
 
+// DELIBERATE: a preset whose path does not fit or that cannot be read is reported once and left out for the run.
 // Names of the preset files that could not be used in this run (a path too long, a file that
 // cannot be read as a record). Each is reported once and then takes no part in the journey, so
 // an unattended saver does not log the same file at every pick.
@@ -186,6 +187,7 @@ static int Switch_Display_For_Preset() {
         Random_Setting_Display_Lost = 1;
         return 0;
     }
+    // DELIBERATE: after the journey's display switch the chosen preset is put back instead of the default preset.
     // The chosen preset itself comes back. Setup has read the default preset on the way, and
     // showing that again (as a switch of the configure window does) would put the default in
     // place of the chosen preset wherever the backup did not also write it to the default file.

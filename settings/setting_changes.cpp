@@ -41,6 +41,7 @@ static float Double_As_Value(double value) {
     return (float)value;
 }
 
+// DELIBERATE: non-finite speed, ripples, interference, sway and slide speed take their defaults.
 static float Finite_Float_Or(float value, float fallback) {
     return std::isfinite(value) ? value : fallback;
 }
@@ -67,6 +68,7 @@ int Modify_Plasma(uint32_t command, float value, int recreate) {
     case MODIFY_PLASMA_WIDTH: {
         int divisor = s.symmetry == 1 || s.symmetry == 2 ? 2 : s.symmetry == 3 ? 4 : 1;
         s.plasma_width = Plasma_Dimension(t, divisor, Screen_Width);
+        // DELIBERATE: a new plasma width or height releases the old tables at once, not only at the rebuild.
         // Tables built for another width would be read past their end: they go until the
         // plasmas are rebuilt.
         if (Primary_Plasma.width != s.plasma_width) Shutdown_Plasma();

@@ -29,6 +29,7 @@ int Prepare_Data_Folder(const char* windows_dir, int* writable, char* why, size_
         snprintf(why, why_size, "the path of the data folder in %s is too long", windows_dir);
         return 0;
     }
+    // DELIBERATE: a missing data folder is made when installed data can stand in for it.
     // The user's own folder is the one to ask about: the installed layer would answer for it.
     if (access(real, F_OK) != 0) {
         if (!installed[0]) {

@@ -15,7 +15,7 @@
 
 int Error_Logging = 0;
 int Error_Log_To_Stderr = 0;
-char Error_Log_Path[260] = "";
+char Error_Log_Path[MAX_PATH_LENGTH] = "";
 char Status_Text[512] = "";
 int Status_Pending = 0;
 char Message_Buffer[MESSAGE_BUFFER_SIZE] = "";
@@ -43,6 +43,7 @@ static void Show_Box(const char* text, const char* caption, unsigned flags) {
 void Log_Message(const char* text) {
     if (!text) text = "";
     if (Error_Logging && Save_Error_Log_To_File(Error_Log_Path, text, 0)) return;
+    // DELIBERATE: with no writable data folder, or a full log in an unattended run, messages go to standard error.
     if (Error_Log_To_Stderr || (Error_Log_Full && Unattended())) {
         fprintf(stderr, "quillorne: %s\n", text);
         return;
@@ -78,6 +79,7 @@ int Save_Error_Log_To_File(const char* path, const char* text, int mode) {
             }
         } else {
             Error_Log_Handle = Sys_Open_File(path, "wb");
+            // DELIBERATE: a link at the log's name is replaced by a new log; its target is never written.
             // A link planted at the log's name is replaced by a new log, never written through.
             if (!Error_Log_Handle && errno == ELOOP && Sys_Delete_File(path))
                 Error_Log_Handle = Sys_Open_File(path, "wb");
@@ -91,6 +93,7 @@ int Save_Error_Log_To_File(const char* path, const char* text, int mode) {
     }
     long size = ftell(Error_Log_Handle);
     if (size > LOG_SIZE_LIMIT) {
+        // DELIBERATE: a full log ends the logging with a last line saying so; no destroy is posted and the run goes on.
         // A full log ends the logging, never the run. Its last line says why it stops.
         static const char full[] = "\r\nSave_Error_Log_To_File() Max Error log file size EXCEEDED";
         if (Sys_Write_File(full, 1, sizeof full - 1, Error_Log_Handle) == sizeof full - 1) fflush(Error_Log_Handle);

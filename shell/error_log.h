@@ -2,6 +2,8 @@
 #ifndef QUILLORNE_SHELL_ERROR_LOG_H
 #define QUILLORNE_SHELL_ERROR_LOG_H
 
+#include "platform/files.h"
+
 #define LOG_LINE_SIZE 260
 #define BOX_TEXT_SIZE 512
 #define MESSAGE_BUFFER_SIZE 512
@@ -11,7 +13,7 @@ extern int Error_Logging;
 // 1 when the data folder cannot be written: what would go to the log (or to an error box once
 // the log is off) goes to standard error instead.
 extern int Error_Log_To_Stderr;
-extern char Error_Log_Path[260];
+extern char Error_Log_Path[MAX_PATH_LENGTH];
 extern char Status_Text[512];
 extern int Status_Pending;
 // Shared buffer for callers that format values into a message before logging it.

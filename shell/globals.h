@@ -2,6 +2,7 @@
 #ifndef QUILLORNE_SHELL_GLOBALS_H
 #define QUILLORNE_SHELL_GLOBALS_H
 
+#include "platform/files.h"
 #include "platform/window.h"
 
 #define CONFIGURE 1
@@ -18,8 +19,6 @@
 #define OS_WINDOWS_98 3
 #define OS_WINDOWS_NT 4
 #define OS_WINDOWS_2000 5
-
-#define MAX_PATH_LENGTH 260
 
 extern int Saver_Mode;
 extern int Screen_Width, Screen_Height, Screen_Bpp;

@@ -2,6 +2,7 @@
 #include "shell/hack_mode.h"
 
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,9 @@
 
 int Hack_Mode = 0;
 volatile int Hack_Stop_Requested = 0;
+// --native; and the preset resolution (an index of the resolution table) the picture is sized for.
+static int Hack_Native = 0;
+static int Picture_Resolution = -1;
 
 static void On_Stop_Signal(int) { Hack_Stop_Requested = 1; }
 
@@ -66,6 +70,32 @@ int Hack_Choose_Target(const Hack_Options* options, const char* window_env, unsi
     }
     *own_window = 1;
     return 1;
+}
+
+void Hack_Picture_Size(int window_width, int window_height, int preset_width, int preset_height, int native,
+                       int* width, int* height) {
+    if (native || window_width <= 0 || window_height <= 0 || preset_width <= 0 || preset_height <= 0) {
+        *width = window_width;
+        *height = window_height;
+        return;
+    }
+    double area = (double)preset_width * preset_height;
+    double aspect = (double)window_width / window_height;
+    double sides[2] = {std::sqrt(area * aspect), std::sqrt(area / aspect)};
+    int* out[2] = {width, height};
+    for (int k = 0; k < 2; k++) {
+        long side = std::lround(sides[k] / 16.0) * 16;
+        *out[k] = (int)(side < 16 ? 16 : side > HACK_PICTURE_SIDE_LIMIT ? HACK_PICTURE_SIDE_LIMIT : side);
+    }
+}
+
+// The resolution of the record in force (the preset's), or 640 x 480 for an index outside the
+// table.
+static void Record_Resolution(int* width, int* height) {
+    *width = 640;
+    *height = 480;
+    int index = Plasma_Settings.resolution;
+    if (index >= 0 && index < RESOLUTION_COUNT) Decode_Resolution(index, width, height, nullptr);
 }
 
 static int Is_Directory(const std::string& path) {
@@ -181,18 +211,26 @@ static int Fail(const char* text) {
     return 1;
 }
 
-// The window changed size: the display is set up per size, so it goes down and comes up again
-// at the new size with the record in force.
-static int Follow_Window_Size() {
+// The picture is drawn at a size that follows the window's (Hack_Picture_Size) and is scaled
+// into it. When the window changes shape, or a preset of another resolution comes in, the
+// display goes down and comes up again at the new picture size with the record in force (it is
+// set up per size); a window that only grows or shrinks keeps its picture, scaled anew.
+static int Follow_Picture_Size() {
     Win_Rect rect = {0, 0, 0, 0};
-    if (!Win_Get_Client_Rect(Main_Window, &rect)) return 1;
-    int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    if (!Win_Get_Real_Client_Rect(Main_Window, &rect)) return 1;
+    int preset_width = 0, preset_height = 0;
+    Record_Resolution(&preset_width, &preset_height);
+    Picture_Resolution = Plasma_Settings.resolution;
+    int width = 0, height = 0;
+    Hack_Picture_Size(rect.right - rect.left, rect.bottom - rect.top, preset_width, preset_height, Hack_Native,
+                      &width, &height);
     if (width <= 0 || height <= 0 || (width == Screen_Width && height == Screen_Height)) return 1;
     static Plasma_Settings_Record kept;
     memcpy(&kept, &Plasma_Settings, sizeof kept);
     Shutdown();
     Screen_Width = Client_Width = width;
     Screen_Height = Client_Height = height;
+    Win_Set_Picture_Size(Main_Window, width, height);
     if (!Setup()) {
         Log_Formatted("Hack: Setup at %d x %d FAILED", width, height);
         return 0;
@@ -231,7 +269,7 @@ static int Hack_Loop() {
                 continue;
             case WM_SIZE:
             case WM_EXITSIZEMOVE:
-                if (!Follow_Window_Size()) {
+                if (!Follow_Picture_Size()) {
                     failed = 1;
                     Win_Post_Message(Main_Window, WM_DESTROY, 0, 0);
                 }
@@ -242,6 +280,12 @@ static int Hack_Loop() {
         if (Quit_Confirmed) continue;  // shut down already: only the quit message is left
         if (!Run_Quillorne()) {
             if (!Win_Foreign_Parent_Gone(Main_Window)) failed = 1;
+            Win_Post_Message(Main_Window, WM_DESTROY, 0, 0);
+            continue;
+        }
+        // A random preset of another resolution is drawn at its own size.
+        if (Plasma_Settings.resolution != Picture_Resolution && !Follow_Picture_Size()) {
+            failed = 1;
             Win_Post_Message(Main_Window, WM_DESTROY, 0, 0);
         }
     }
@@ -329,33 +373,35 @@ int Hack_Main(int argc, char** argv) {
         return Fail("Grab_Current_Screen_Dimensions FAILED");
     if (Error_Logging)
         Log_Formatted("System Width %d System Height %d System_Bpp %d", System_Width, System_Height, System_Bpp);
-    int unused_w = 0, unused_h = 0, unused_bpp = 0;
-    Grab_Preferred_Plasma_Screen_Dimensions(&unused_w, &unused_h, &unused_bpp);  // sets Windows_Folder
+    // Sets Windows_Folder; the default preset's resolution sizes the first picture (the start
+    // preset's follows once it is in force).
+    int preset_width = 640, preset_height = 480, unused_bpp = 0;
+    Grab_Preferred_Plasma_Screen_Dimensions(&preset_width, &preset_height, &unused_bpp);
 
     Saver_Mode = SAVER;
     Screen_Mode = WINDOWED;
     Screen_Bpp = System_Bpp;
     if (Error_Logging) Log_Message("Saver_Mode = SAVER");
-    if (own_window) {
-        Screen_Width = System_Width * 2 / 3;
-        Screen_Height = System_Height * 2 / 3;
-    } else {
-        Screen_Width = area.right - area.left;
-        Screen_Height = area.bottom - area.top;
-    }
+    int window_width = own_window ? System_Width * 2 / 3 : area.right - area.left;
+    int window_height = own_window ? System_Height * 2 / 3 : area.bottom - area.top;
+    Hack_Native = options.native;
+    Hack_Picture_Size(window_width, window_height, preset_width, preset_height, Hack_Native, &Screen_Width,
+                      &Screen_Height);
     Client_Width = Screen_Width;
     Client_Height = Screen_Height;
 
     if (!Win_Register_Class("Quillorne", Quillorne_Window_Procedure, 0)) return Fail("RegisterClass FAILED");
     if (own_window)
-        Main_Window = Win_Create_Window(WIN_KIND_OVERLAPPED, " Quillorne", (System_Width - Screen_Width) / 2,
-                                        (System_Height - Screen_Height) / 2, Screen_Width, Screen_Height, 0, 0);
+        Main_Window = Win_Create_Window(WIN_KIND_OVERLAPPED, " Quillorne", (System_Width - window_width) / 2,
+                                        (System_Height - window_height) / 2, window_width, window_height, 0, 0);
     else
-        Main_Window = Win_Create_Window(WIN_KIND_CHILD, "", 0, 0, Screen_Width, Screen_Height, target, 0);
+        Main_Window = Win_Create_Window(WIN_KIND_CHILD, "", 0, 0, window_width, window_height, target, 0);
     if (!Main_Window) {
         snprintf(error, sizeof error, "cannot create a window in 0x%lx", target);
         return Fail(error);
     }
+    // The display draws the picture at its own size and scales it into the window.
+    Win_Set_Picture_Size(Main_Window, Screen_Width, Screen_Height);
     Win_Survive_X_Errors();
     if (!own_window && !Win_Watch_Foreign_Parent(Main_Window)) {
         snprintf(error, sizeof error, "window 0x%lx went away", target);
@@ -381,6 +427,15 @@ int Hack_Main(int argc, char** argv) {
     char installed[4096] = "";
     if (!Hack_Find_Installed_Data(installed, sizeof installed)) installed[0] = 0;
     Load_Start_Preset(options.preset, user_folder, installed);
+    if (!Follow_Picture_Size()) {
+        if (log_path[0]) {
+            Report_Log_Failures(log_path);
+            fprintf(stderr, "quillorne: could not start the picture (the log is %s)\n", log_path);
+        } else {
+            fprintf(stderr, "quillorne: could not start the picture\n");
+        }
+        return 1;
+    }
     if (options.journey_seconds >= 0) Plasma_Settings.random_preset_interval = options.journey_seconds;
     Apply_Random_Preset_Settings();
     Win_Show_Window(Main_Window, 1);

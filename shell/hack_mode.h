@@ -24,6 +24,15 @@ int Hack_Main(int argc, char** argv);
 int Hack_Choose_Target(const Hack_Options* options, const char* window_env, unsigned long root,
                        unsigned long* target, int* own_window, char* error, size_t error_size);
 
+// The size the picture is drawn at for a window of window_width x window_height, before it is
+// scaled to fill the window: with `native` the window's own size; otherwise the window's
+// proportions at about the area of the preset's resolution, each side rounded to a multiple of
+// 16 (so the plasma fills it at every symmetry: a quarter of each side is a multiple of 4) and
+// kept within 16..HACK_PICTURE_SIDE_LIMIT.
+#define HACK_PICTURE_SIDE_LIMIT 8192
+void Hack_Picture_Size(int window_width, int window_height, int preset_width, int preset_height, int native,
+                       int* width, int* height);
+
 // The installed data (presets, object sets, overlays, font, about picture, manual):
 // $QUILLORNE_DATA_DIR when set; else share/quillorne beside the program's installation
 // (PREFIX/libexec/xscreensaver/quillorne -> PREFIX/share/quillorne), else "quillorne" in the

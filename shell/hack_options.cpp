@@ -10,7 +10,7 @@
 
 static const char* const Option_Names[] = {"root",   "window",  "window-id", "fps",
                                            "no-fps", "preset",  "journey",   "help",
-                                           "add-to-xscreensaver", "remove-from-xscreensaver"};
+                                           "add-to-xscreensaver", "remove-from-xscreensaver", "native"};
 
 int Is_Hack_Command_Line(int argc, char** argv) {
     if (argc < 2 || !argv[1]) return 0;
@@ -39,7 +39,7 @@ int Parse_Hack_Options(int argc, char** argv, Hack_Options* options, char* error
     memset(options, 0, sizeof *options);
     options->fps = -1;
     options->journey_seconds = -1;
-    enum { ROOT = 1, WINDOW, WINDOW_ID, FPS, NO_FPS, PRESET, JOURNEY, HELP, ADD_TO_LIST, REMOVE_FROM_LIST };
+    enum { ROOT = 1, WINDOW, WINDOW_ID, FPS, NO_FPS, PRESET, JOURNEY, HELP, ADD_TO_LIST, REMOVE_FROM_LIST, NATIVE };
     static const option long_options[] = {
         {"root", no_argument, nullptr, ROOT},       {"window", no_argument, nullptr, WINDOW},
         {"window-id", required_argument, nullptr, WINDOW_ID},
@@ -49,6 +49,7 @@ int Parse_Hack_Options(int argc, char** argv, Hack_Options* options, char* error
         {"help", no_argument, nullptr, HELP},
         {"add-to-xscreensaver", no_argument, nullptr, ADD_TO_LIST},
         {"remove-from-xscreensaver", no_argument, nullptr, REMOVE_FROM_LIST},
+        {"native", no_argument, nullptr, NATIVE},
         {nullptr, 0, nullptr, 0}};
     optind = 0;  // start afresh (GNU getopt), so the parser can run more than once
     opterr = 0;
@@ -85,6 +86,7 @@ int Parse_Hack_Options(int argc, char** argv, Hack_Options* options, char* error
         case HELP: options->help = 1; break;
         case ADD_TO_LIST: options->add_to_xscreensaver = 1; break;
         case REMOVE_FROM_LIST: options->remove_from_xscreensaver = 1; break;
+        case NATIVE: options->native = 1; break;
         case ':':
             snprintf(error, error_size, "%s needs a value", argv[optind - 1]);
             return 0;
@@ -128,7 +130,7 @@ int Preset_Word(const char* name, char* word, size_t size) {
 const char* Hack_Usage() {
     return "usage: quillorne [/c | /s | /p ID | /a ID]\n"
            "       quillorne [--root | --window | --window-id ID] [--fps | --no-fps]\n"
-           "                 [--preset NAME] [--journey SECONDS] [--help]\n"
+           "                 [--preset NAME] [--journey SECONDS] [--native] [--help]\n"
            "       quillorne --add-to-xscreensaver | --remove-from-xscreensaver\n"
            "  --root            draw into $XSCREENSAVER_WINDOW, or the root window\n"
            "  --window          draw into a window of its own\n"
@@ -138,6 +140,8 @@ const char* Hack_Usage() {
            "                    (lava-lamp for Lava Lamp.DAT, from the data folder or the\n"
            "                    installed presets) or the path of a preset file\n"
            "  --journey SECONDS move to a random preset every SECONDS (0 = never)\n"
+           "  --native          one picture pixel per screen pixel, instead of the picture\n"
+           "                    at the preset's resolution scaled to fill the window\n"
            "  --add-to-xscreensaver       add Quillorne to XScreenSaver's list in ~/.xscreensaver\n"
            "  --remove-from-xscreensaver  take it out of that list again\n"
            "Options take one or two dashes. With no option, or with /c, it opens the\n"

@@ -15,6 +15,7 @@ struct Hack_Options {
     int help;                  // --help
     int add_to_xscreensaver;   // --add-to-xscreensaver: put the saver in ~/.xscreensaver, then end
     int remove_from_xscreensaver;  // --remove-from-xscreensaver: take it out again
+    int native;                // --native: one picture pixel per window pixel, not the preset's size scaled
 };
 
 // 1 when the command line is in the hack grammar: a first argument that starts with two dashes,

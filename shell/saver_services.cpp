@@ -23,6 +23,7 @@ int Mouse_Has_Moved(int record_only) {
     return 0;
 }
 
+// DELIBERATE: the password check always answers yes.
 // No screen-saver password component exists on this platform (the desktop's locker asks for
 // the password), so the saver may always end, as on systems that check passwords themselves.
 int Verify_Saver_Password() {
@@ -30,6 +31,7 @@ int Verify_Saver_Password() {
     return 1;
 }
 
+// DELIBERATE: changing the password logs that the component is missing.
 // The password-change component is a system library that this platform does not have.
 void Change_Saver_Password(unsigned long) { Log_Message("MPR.DLL not found: cannot change password."); }
 

@@ -6,9 +6,10 @@
 #include <cstdint>
 
 #include "platform/file_dialog.h"
+#include "platform/files.h"
 #include "platform/window.h"
 
-extern char Preset_Path[260];
+extern char Preset_Path[MAX_PATH_LENGTH];
 extern int Last_Client_Width, Last_Client_Height;
 // The one file-name record every file dialog of the program shares.
 extern Win_File_Dialog_Record Preset_File_Dialog;

@@ -61,8 +61,8 @@ int Save_Conversion(Surface strip, int* written) {
         return 0;
     }
     Prepare_File_Dialog(Main_Window, folder, 3);
-    static char file[260];
-    static char title[260];
+    static char file[MAX_PATH_LENGTH];
+    static char title[MAX_PATH_LENGTH];
     // The lowest number without a file, so that no existing set is offered for overwriting.
     snprintf(file, sizeof file, "%d.bmp", Next_Free_Object_Set());
     title[0] = 0;

@@ -50,6 +50,7 @@ const Object_Set* Get_Object_Set(int index) {
     return &Objects_Data[index];
 }
 
+// DELIBERATE: the message taken off the queue during the expansion is put back, not dropped.
 // Lets the window system's events into the queue while the expansion keeps the loop waiting.
 // The message this takes off the queue is put back at its end, so nothing the user did (a
 // close, a key, an activation) is lost.
@@ -84,6 +85,7 @@ static long long Loaded_Pixels(int width, int height) {
     return pixels;
 }
 
+// DELIBERATE: a set lower than wide, over a picture's cap or past the sets' shared pixel budget is refused.
 int Object_Set_Refused(int width, int height, long long pixels_in_use, char* why, int why_size) {
     if (width < 1 || height < 1 || width > BMP_MAX_SIDE || height > BMP_MAX_SIDE ||
         (long long)width * height > BMP_MAX_PIXELS) {
@@ -164,7 +166,7 @@ static void Show_First_Frame(int index, int with_status) {
 
 int Load_All_Objects() {
     static int traced = 0;
-    TRACE_ENTER("Load_All_Objects", traced);
+    Trace_Enter("Load_All_Objects", traced);
     Objects_Memory_Mb = 0.0f;
     Objects_Loaded = 0;
     Objects_Pixels = 0;
@@ -187,6 +189,7 @@ int Load_All_Objects() {
             break;
         }
         Object_Set& set = Objects_Data[i];
+        // DELIBERATE: a set that cannot be loaded is left out with a blank stand-in; the start goes on.
         // One bad set never stops the others: it is left out, and a blank set keeps its number.
         if (!Load_Set_Within_Budget(i, path)) {
             if (!Stand_In_For_Set(i)) {
@@ -196,6 +199,7 @@ int Load_All_Objects() {
             }
             Log_Formatted("Load_All_Objects():Object %d is left out; the other sets are loaded", i);
         } else if (set.height == set.width && Saver_Mode != PREVIEW) {
+            // DELIBERATE: a failed expansion or write-back keeps the set in memory and its file as it was.
             // An expansion or a write-back that fails leaves the set as it is in memory (a single
             // frame or the new cycle) and the file as it was; the next start tries again.
             if (set.width > MAX_EXPANDED_OBJECT_WIDTH) {
@@ -216,13 +220,13 @@ int Load_All_Objects() {
         Add_Set_Memory(i);
     }
     if (windowed) Show_Wait_Cursor(0);
-    if (result) TRACE_EXIT("Load_All_Objects", traced);
+    if (result) Trace_Exit("Load_All_Objects", &traced);
     return result;
 }
 
 int Create_Objects_Hue_Gradient(int index, int width, int height, int count, int step) {
     static int traced = 0;
-    TRACE_ENTER("Create_Objects_Hue_Gradient", traced);
+    Trace_Enter("Create_Objects_Hue_Gradient", traced);
     if (count > 256) count = count % 256;
     if (count < 1) return 0;
     if (count * step > 256 || step == 0) step = 256 / count;
@@ -264,7 +268,7 @@ int Create_Objects_Hue_Gradient(int index, int width, int height, int count, int
     set.width = width;
     set.height = width * count;
     set.frames = count;
-    TRACE_EXIT("Create_Objects_Hue_Gradient", traced);
+    Trace_Exit("Create_Objects_Hue_Gradient", &traced);
     return 1;
 }
 

@@ -109,6 +109,7 @@ int Load_Font(int font) {
         return 0;
     }
     Font_Slot* slot = &Font_Table[font];
+    // DELIBERATE: a font picture that cannot be loaded is reported once, not at every frame.
     // A font that cannot be loaded is asked for on every frame: say so once, then stay quiet
     // (and off the disk) until the fonts are released at the next shutdown.
     if (slot->failure_reported) return 0;

@@ -121,6 +121,7 @@ int Display_Transition(double speed) {
     }
     int full_width = 0, full_height = 0;
     Full_Size(&full_width, &full_height);
+    // DELIBERATE: a transition speed below 1 counts as 1 with ignore_fps, so the closing ends.
     // A speed below one pixel a frame would never close the window: it moves by one at least.
     int frame_speed = Transition_Speed < 1 ? 1 : Transition_Speed;
     double step = Plasma_Settings.ignore_fps == 1 ? (double)frame_speed : Frame_Time * speed;

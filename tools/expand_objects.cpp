@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "quillorne-expand-objects: no 32-bit display of memory\n");
         return 1;
     }
+    // DELIBERATE: the shipped single-frame sets are expanded when the medium is built, not at the user's first start.
     int ok = Load_All_Objects();
     int expanded = 0;
     for (int i = 0; i < Objects_Loaded; i++)

@@ -3,8 +3,14 @@
 // the waves on: their time advances and one of the three amplitudes drifts by its speed.
 #include "waves/sine_wave.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "display/surface.h"
 #include "platform/gdi.h"
@@ -12,6 +18,7 @@
 #include "settings/plasma_settings.h"
 #include "shell/error_log.h"
 #include "shell/globals.h"
+#include "waves/sine_rows.h"
 
 int Waves_Reset_Pending = 0;
 
@@ -27,13 +34,8 @@ static Wave_Routine Single_16_Waves, Single_32_Waves, Multi_16_Waves, Multi_32_W
 static int Dc_Amplitude_Maximum = 0;
 static double Dc_Time_Step = 0.0;
 
-// One degree in radians, as the single-precision constant the wave shape is computed with.
-static const float DEGREE = 0.017453292f;
 // Drawing passes per call of the device-context drawing.
 static const int DC_PASSES = 32;
-// A wave row further than this from the centre cannot be on any surface (and would not fit an
-// int): such a column is skipped. It also catches times and amplitudes that are not numbers.
-static const double WAVE_ROW_LIMIT = 1.0e8;
 
 void Reset_Sine_Waves() {
     Wave_Routine empty = {};
@@ -74,18 +76,6 @@ static void Keep_Wave_In_Range(Wave_State* wave, int amplitude_maximum, int vari
     if (amplitude_maximum <= 0) {
         for (int i = 0; i < 3; i++) wave->amplitude[i] = 0.0;
     }
-}
-
-// Top row of the wave in column j; 0 when the wave is out of every surface's reach there.
-static inline int Wave_Row(const Wave_State* wave, int j, double t, double second_divisor, int centre,
-                           int* row) {
-    const double* a = wave->amplitude;
-    double y = std::sin((double)((float)(8 * j) * DEGREE) + 4.0 * t) * a[0] +
-               std::sin((double)((float)j * DEGREE) + t / second_divisor) * a[1] +
-               std::sin((double)((float)(4 * j) * DEGREE) + t) * a[2];
-    if (!(y > -WAVE_ROW_LIMIT && y < WAVE_ROW_LIMIT)) return 0;
-    *row = (int)y + centre;
-    return 1;
 }
 
 // The band's distance value of row i: rising from 0 at the top row to the middle, then counting
@@ -152,44 +142,419 @@ static unsigned char* Begin_Surface_Waves(Surface surface, int* w, int* h, int* 
     return memory;
 }
 
-// Rows of the band that lie on the surface: first .. end - 1.
-static inline void Band_Rows(int y0, int m, int h, int* first, int* end) {
-    *first = y0 < 0 ? 0 : y0;
-    *end = y0 + m > h ? h : y0 + m;
+// The band's pixel value at each row offset from its top, for red, green and blue, and the bits
+// of the pixel that each colour keeps. At 16 bits red replaces the pixel and green and blue are
+// OR-ed into it; at 32 bits red sets the whole pixel and green and blue replace their byte,
+// keeping the other colour bytes and clearing the top byte.
+struct Band_Profile {
+    uint32_t value[3][WAVE_MAX_BAND_WIDTH];
+    uint32_t keep[3];
+};
+
+static void Make_Band_Profile(Band_Profile* band, int bits, int m) {
+    const int half = m / 2;
+    const float scale = 32.0f / (float)m;
+    const uint8_t step = (uint8_t)(256 / m);
+    for (int offset = 0; offset < m; offset++) {
+        int d = Band_Distance(offset, 0, m, half);
+        if (bits == 16) {
+            int red = (int)(d * scale);
+            int green = Is_565 ? (int)(2 * d * scale) : (int)(d * scale);
+            band->value[0][offset] = (uint16_t)(Is_565 ? red << 11 : red << 10);
+            band->value[1][offset] = (uint16_t)(green << 5);
+            band->value[2][offset] = (uint16_t)(int)(d * scale);
+        } else {
+            uint32_t v = (uint32_t)((d * step) % 256);
+            band->value[0][offset] = v << 16;
+            band->value[1][offset] = v << 8;
+            band->value[2][offset] = v;
+        }
+    }
+    if (bits == 16) {
+        band->keep[0] = 0;
+        band->keep[1] = band->keep[2] = 0xFFFF;
+    } else {
+        band->keep[0] = 0;
+        band->keep[1] = 0x00FF00FFu;
+        band->keep[2] = 0x00FFFF00u;
+    }
 }
 
-// 16 bits per pixel. Red overwrites the pixel; green and blue are OR-ed into it.
-static void Band_16(unsigned char* memory, int pitch, int j, int y0, int h, int m, float scale, int colour) {
-    const int half = m / 2;
-    int first, end;
-    Band_Rows(y0, m, h, &first, &end);
+// One colour's band in column j from row y0, cut to the rows 0 .. h - 1.
+template <typename Pixel>
+static inline void Draw_Band(unsigned char* memory, int pitch, int j, int y0, int h, int m, const uint32_t* value,
+                             uint32_t keep) {
+    const int first = y0 < 0 ? 0 : y0;
+    const int end = y0 + m > h ? h : y0 + m;
+    unsigned char* at = memory + (size_t)j * sizeof(Pixel);
     for (int i = first; i < end; i++) {
-        uint16_t* pixel = (uint16_t*)(memory + (size_t)i * pitch) + j;
-        int d = Band_Distance(i, y0, m, half);
-        if (colour == 0) {
-            int v = (int)(d * scale);
-            *pixel = (uint16_t)(Is_565 ? v << 11 : v << 10);
-        } else if (colour == 1) {
-            int v = Is_565 ? (int)(2 * d * scale) : (int)(d * scale);
-            *pixel = (uint16_t)(*pixel | (v << 5));
-        } else {
-            *pixel = (uint16_t)(*pixel | (int)(d * scale));
+        Pixel* pixel = (Pixel*)(at + (size_t)i * pitch);
+        *pixel = (Pixel)((*pixel & keep) | value[i - y0]);
+    }
+}
+
+// The bands of a call are drawn column by column rather than pass by pass: a pixel is only ever
+// written by the bands of its own column, so each column sees its bands in the same order either
+// way. Four columns at a time, the rows that any band of the call reaches there are copied into
+// a scratch strip where each column's rows lie next to each other (a 4 x 4 transpose), every
+// band is applied there, a few pixels per vector operation, and the rows are copied back. The
+// columns left over at the right edge are drawn straight into the surface.
+
+// Columns whose rows are computed together before their bands are drawn.
+static const int ROW_BLOCK = 64;
+static const int STRIP = 4;
+
+static Wave_Terms Pass_Terms[WAVE_MAX_PASSES][3];
+static int Block_Rows[WAVE_MAX_PASSES][3][ROW_BLOCK];
+// The rows that the bands of the call reach in each column of the block: low .. high - 1.
+static int Column_Low[ROW_BLOCK], Column_High[ROW_BLOCK];
+// Non-zero where, taking the bands of the column from the last pass back, one of them neither
+// overlaps nor touches the rows the later ones covered (see Draw_Last_Bands).
+static int Column_Gap[ROW_BLOCK];
+
+// Column_Low, Column_High and Column_Gap of the block's count columns, the passes taken from the
+// last back.
+static void Band_Reach(int count, int passes, int waves, int h, int m) {
+    for (int c = 0; c < count; c++) {
+        Column_Low[c] = h;
+        Column_High[c] = 0;
+        Column_Gap[c] = 0;
+    }
+    for (int pass = passes - 1; pass >= 0; pass--)
+        for (int k = 0; k < waves; k++) {
+            const int* rows = Block_Rows[pass][k];
+            int* low = Column_Low;
+            int* high = Column_High;
+            for (int c = 0; c < count; c++) {
+                // A column without a row has y0 + m far below 0: its band reaches nothing.
+                int y0 = rows[c];
+                int first = std::max(y0, 0);
+                int end = std::min(y0 + m, h);
+                int reached = first < end;
+                Column_Gap[c] |= reached && low[c] < high[c] && (end < low[c] || first > high[c]);
+                low[c] = std::min(low[c], reached ? first : h);
+                high[c] = std::max(high[c], reached ? end : 0);
+            }
+        }
+}
+
+// The scratch strip: STRIP columns of Strip_Stride pixels of up to 4 bytes (the height rounded
+// up to a multiple of 16), 32-byte aligned, grown as taller surfaces come. Without it every
+// column is drawn straight into the surface.
+static unsigned char* Strip_Allocation = nullptr;
+static unsigned char* Strip_Memory = nullptr;
+static int Strip_Stride = 0;
+
+static unsigned char* Strip_For_Height(int h) {
+    const int stride = (h + 15) & ~15;
+    if (stride > Strip_Stride) {
+        unsigned char* memory = (unsigned char*)std::malloc((size_t)STRIP * 4 * (size_t)stride + 32);
+        if (!memory) return nullptr;
+        std::free(Strip_Allocation);
+        Strip_Allocation = memory;
+        Strip_Memory = memory + (32 - (uintptr_t)memory % 32) % 32;
+        Strip_Stride = stride;
+    }
+    return Strip_Memory;
+}
+
+#if defined(__SSE2__)
+// Rows first .. end - 1 of four columns between the surface and the strip, either way (the
+// transpose is its own inverse).
+static void Transpose_Strip_32(unsigned char* memory, int pitch, int j, uint32_t* strip, int stride, int first,
+                               int end, int to_strip) {
+    int i = first;
+    for (; i + 4 <= end; i += 4) {
+        float* row[4];
+        float* column[4];
+        for (int r = 0; r < 4; r++) {
+            row[r] = (float*)(memory + (size_t)(i + r) * pitch) + j;
+            column[r] = (float*)(strip + (size_t)r * stride + i);
+        }
+        float* const* from = to_strip ? row : column;
+        float* const* to = to_strip ? column : row;
+        __m128 a = _mm_loadu_ps(from[0]), b = _mm_loadu_ps(from[1]), c = _mm_loadu_ps(from[2]), d = _mm_loadu_ps(from[3]);
+        _MM_TRANSPOSE4_PS(a, b, c, d);
+        _mm_storeu_ps(to[0], a);
+        _mm_storeu_ps(to[1], b);
+        _mm_storeu_ps(to[2], c);
+        _mm_storeu_ps(to[3], d);
+    }
+    for (; i < end; i++) {
+        uint32_t* pixel = (uint32_t*)(memory + (size_t)i * pitch) + j;
+        for (int c = 0; c < 4; c++) {
+            if (to_strip) strip[(size_t)c * stride + i] = pixel[c];
+            else pixel[c] = strip[(size_t)c * stride + i];
         }
     }
 }
 
-// 32 bits per pixel. Red sets the whole pixel; green and blue replace their byte, keeping the
-// other colour bytes and clearing the top byte.
-static void Band_32(unsigned char* memory, int pitch, int j, int y0, int h, int m, uint8_t step, int colour) {
-    const int half = m / 2;
-    int first, end;
-    Band_Rows(y0, m, h, &first, &end);
-    for (int i = first; i < end; i++) {
-        uint32_t* pixel = (uint32_t*)(memory + (size_t)i * pitch) + j;
-        uint32_t v = (uint32_t)((Band_Distance(i, y0, m, half) * step) % 256);
-        if (colour == 0) *pixel = v << 16;
-        else if (colour == 1) *pixel = (*pixel & 0x00FF00FFu) | (v << 8);
-        else *pixel = (*pixel & 0x00FFFF00u) | v;
+static void Transpose_Strip_16(unsigned char* memory, int pitch, int j, uint16_t* strip, int stride, int first,
+                               int end, int to_strip) {
+    int i = first;
+    for (; i + 4 <= end; i += 4) {
+        unsigned char* row[4];
+        unsigned char* column[4];
+        for (int r = 0; r < 4; r++) {
+            row[r] = memory + (size_t)(i + r) * pitch + (size_t)j * 2;
+            column[r] = (unsigned char*)(strip + (size_t)r * stride + i);
+        }
+        unsigned char* const* from = to_strip ? row : column;
+        unsigned char* const* to = to_strip ? column : row;
+        __m128i a = _mm_loadl_epi64((const __m128i*)from[0]), b = _mm_loadl_epi64((const __m128i*)from[1]);
+        __m128i c = _mm_loadl_epi64((const __m128i*)from[2]), d = _mm_loadl_epi64((const __m128i*)from[3]);
+        __m128i ab = _mm_unpacklo_epi16(a, b), cd = _mm_unpacklo_epi16(c, d);
+        __m128i low = _mm_unpacklo_epi32(ab, cd), high = _mm_unpackhi_epi32(ab, cd);
+        _mm_storel_epi64((__m128i*)to[0], low);
+        _mm_storel_epi64((__m128i*)to[1], _mm_srli_si128(low, 8));
+        _mm_storel_epi64((__m128i*)to[2], high);
+        _mm_storel_epi64((__m128i*)to[3], _mm_srli_si128(high, 8));
+    }
+    for (; i < end; i++) {
+        uint16_t* pixel = (uint16_t*)(memory + (size_t)i * pitch) + j;
+        for (int c = 0; c < 4; c++) {
+            if (to_strip) strip[(size_t)c * stride + i] = pixel[c];
+            else pixel[c] = strip[(size_t)c * stride + i];
+        }
+    }
+}
+
+// One band on a column of the strip: pixel = (pixel & keep) | value, `count` pixels.
+static inline void Band_On_Column(uint32_t* pixel, const uint32_t* value, int count, uint32_t keep) {
+    int i = 0;
+    if (keep == 0) {
+        for (; i + 4 <= count; i += 4) _mm_storeu_si128((__m128i*)(pixel + i), _mm_loadu_si128((const __m128i*)(value + i)));
+    } else {
+        const __m128i kept = _mm_set1_epi32((int)keep);
+        for (; i + 4 <= count; i += 4) {
+            __m128i x = _mm_loadu_si128((const __m128i*)(pixel + i));
+            __m128i v = _mm_loadu_si128((const __m128i*)(value + i));
+            _mm_storeu_si128((__m128i*)(pixel + i), _mm_or_si128(_mm_and_si128(x, kept), v));
+        }
+    }
+    for (; i < count; i++) pixel[i] = (pixel[i] & keep) | value[i];
+}
+
+static inline void Band_On_Column(uint16_t* pixel, const uint16_t* value, int count, uint32_t keep) {
+    int i = 0;
+    const __m128i kept = _mm_set1_epi16((short)keep);
+    for (; i + 8 <= count; i += 8) {
+        __m128i x = _mm_loadu_si128((const __m128i*)(pixel + i));
+        __m128i v = _mm_loadu_si128((const __m128i*)(value + i));
+        _mm_storeu_si128((__m128i*)(pixel + i), _mm_or_si128(_mm_and_si128(x, kept), v));
+    }
+    for (; i < count; i++) pixel[i] = (uint16_t)((pixel[i] & keep) | value[i]);
+}
+
+static void Transpose_Strip(unsigned char* memory, int pitch, int j, uint32_t* strip, int stride, int first, int end,
+                            int to_strip) {
+    Transpose_Strip_32(memory, pitch, j, strip, stride, first, end, to_strip);
+}
+static void Transpose_Strip(unsigned char* memory, int pitch, int j, uint16_t* strip, int stride, int first, int end,
+                            int to_strip) {
+    Transpose_Strip_16(memory, pitch, j, strip, stride, first, end, to_strip);
+}
+#define WAVES_STRIPS 1
+#else
+#define WAVES_STRIPS 0
+#endif
+
+#if WAVES_STRIPS && (defined(__x86_64__) || defined(__i386__))
+#define WAVES_AVX2 1
+
+static int Processor_Has_Avx2() {
+    static int known = -1;
+    if (known < 0) {
+        __builtin_cpu_init();
+        known = __builtin_cpu_supports("avx2") ? 1 : 0;
+    }
+    return known;
+}
+
+// Band_Reach, eight columns at a time.
+__attribute__((target("avx2"))) static void Band_Reach_Avx2(int count, int passes, int waves, int h, int m) {
+    const int wide_count = count & ~7;
+    for (int c = 0; c < count; c++) {
+        Column_Low[c] = h;
+        Column_High[c] = 0;
+        Column_Gap[c] = 0;
+    }
+    const __m256i zero = _mm256_setzero_si256(), height = _mm256_set1_epi32(h), band = _mm256_set1_epi32(m);
+    for (int pass = passes - 1; pass >= 0; pass--)
+        for (int k = 0; k < waves; k++) {
+            const int* rows = Block_Rows[pass][k];
+            int c = 0;
+            for (; c < wide_count; c += 8) {
+                __m256i y0 = _mm256_loadu_si256((const __m256i*)(rows + c));
+                __m256i first = _mm256_max_epi32(y0, zero);
+                __m256i end = _mm256_min_epi32(_mm256_add_epi32(y0, band), height);
+                __m256i reached = _mm256_cmpgt_epi32(end, first);
+                __m256i low = _mm256_loadu_si256((const __m256i*)(Column_Low + c));
+                __m256i high = _mm256_loadu_si256((const __m256i*)(Column_High + c));
+                __m256i apart = _mm256_or_si256(_mm256_cmpgt_epi32(low, end), _mm256_cmpgt_epi32(first, high));
+                __m256i gap = _mm256_and_si256(_mm256_and_si256(reached, _mm256_cmpgt_epi32(high, low)), apart);
+                __m256i gaps = _mm256_loadu_si256((const __m256i*)(Column_Gap + c));
+                _mm256_storeu_si256((__m256i*)(Column_Gap + c), _mm256_or_si256(gaps, gap));
+                low = _mm256_min_epi32(low, _mm256_blendv_epi8(height, first, reached));
+                high = _mm256_max_epi32(high, _mm256_and_si256(end, reached));
+                _mm256_storeu_si256((__m256i*)(Column_Low + c), low);
+                _mm256_storeu_si256((__m256i*)(Column_High + c), high);
+            }
+            for (; c < count; c++) {
+                int y0 = rows[c];
+                int first = std::max(y0, 0);
+                int end = std::min(y0 + m, h);
+                if (first < end) {
+                    Column_Gap[c] |= Column_Low[c] < Column_High[c] && (end < Column_Low[c] || first > Column_High[c]);
+                    Column_Low[c] = std::min(Column_Low[c], first);
+                    Column_High[c] = std::max(Column_High[c], end);
+                }
+            }
+        }
+}
+
+// Every band of the call on the strip of the columns c .. c + 3 of the block, eight 32-bit or
+// sixteen 16-bit pixels per operation (bands cut by the surface's edge, or of other widths, go
+// through the SSE2 loop). The four columns take turns, band by band, so that a band that reads
+// rows its column's band before it has just written finds other work beside it.
+__attribute__((target("avx2"))) static void Column_Bands_Avx2(uint32_t* strip, int stride, int c, int passes,
+                                                              int waves, int h, int m,
+                                                              const uint32_t (*values)[WAVE_MAX_BAND_WIDTH],
+                                                              const uint32_t* keep) {
+    // Bands of whole vectors that lie inside the surface take the short way.
+    const int vectors = m % 8 == 0 ? m / 8 : 0;
+    // 0 <= y0 <= h - m as one unsigned comparison (never true without whole vectors).
+    const unsigned inside = vectors ? (unsigned)(h - m) : 0u;
+    const int whole = vectors > 0;
+    for (int pass = 0; pass < passes; pass++)
+        for (int k = 0; k < waves; k++) {
+            const __m256i kept = _mm256_set1_epi32((int)keep[k]);
+            const int* rows = Block_Rows[pass][k] + c;
+            const uint32_t* value = values[k];
+            const __m256i* wide_value = (const __m256i*)value;
+            const int overwrite = keep[k] == 0;
+            for (int s = 0; s < STRIP; s++) {
+                const int y0 = rows[s];
+                uint32_t* column = strip + (size_t)s * stride;
+                if (whole && (unsigned)y0 <= inside) {
+                    __m256i* pixel = (__m256i*)(column + y0);
+                    if (overwrite) {
+                        for (int v = 0; v < vectors; v++) _mm256_storeu_si256(pixel + v, _mm256_loadu_si256(wide_value + v));
+                    } else {
+                        for (int v = 0; v < vectors; v++) {
+                            __m256i x = _mm256_loadu_si256(pixel + v);
+                            _mm256_storeu_si256(pixel + v,
+                                                _mm256_or_si256(_mm256_and_si256(x, kept), _mm256_loadu_si256(wide_value + v)));
+                        }
+                    }
+                    continue;
+                }
+                if (y0 == WAVE_NO_ROW) continue;
+                const int first = y0 < 0 ? 0 : y0, end = y0 + m > h ? h : y0 + m;
+                if (first < end) Band_On_Column(column + first, value + (first - y0), end - first, keep[k]);
+            }
+        }
+}
+
+__attribute__((target("avx2"))) static void Column_Bands_Avx2(uint16_t* strip, int stride, int c, int passes,
+                                                              int waves, int h, int m,
+                                                              const uint16_t (*values)[WAVE_MAX_BAND_WIDTH],
+                                                              const uint32_t* keep) {
+    // Bands of whole vectors that lie inside the surface take the short way.
+    const int vectors = m % 16 == 0 ? m / 16 : 0;
+    // 0 <= y0 <= h - m as one unsigned comparison (never true without whole vectors).
+    const unsigned inside = vectors ? (unsigned)(h - m) : 0u;
+    const int whole = vectors > 0;
+    for (int pass = 0; pass < passes; pass++)
+        for (int k = 0; k < waves; k++) {
+            const __m256i kept = _mm256_set1_epi16((short)keep[k]);
+            const int* rows = Block_Rows[pass][k] + c;
+            const uint16_t* value = values[k];
+            const __m256i* wide_value = (const __m256i*)value;
+            const int overwrite = keep[k] == 0;
+            for (int s = 0; s < STRIP; s++) {
+                const int y0 = rows[s];
+                uint16_t* column = strip + (size_t)s * stride;
+                if (whole && (unsigned)y0 <= inside) {
+                    __m256i* pixel = (__m256i*)(column + y0);
+                    if (overwrite) {
+                        for (int v = 0; v < vectors; v++) _mm256_storeu_si256(pixel + v, _mm256_loadu_si256(wide_value + v));
+                    } else {
+                        for (int v = 0; v < vectors; v++) {
+                            __m256i x = _mm256_loadu_si256(pixel + v);
+                            _mm256_storeu_si256(pixel + v,
+                                                _mm256_or_si256(_mm256_and_si256(x, kept), _mm256_loadu_si256(wide_value + v)));
+                        }
+                    }
+                    continue;
+                }
+                if (y0 == WAVE_NO_ROW) continue;
+                const int first = y0 < 0 ? 0 : y0, end = y0 + m > h ? h : y0 + m;
+                if (first < end) Band_On_Column(column + first, value + (first - y0), end - first, keep[k]);
+            }
+        }
+}
+#else
+#define WAVES_AVX2 0
+#endif
+
+#if WAVES_STRIPS
+// Every band of the call in the four columns from block + c (c a multiple of STRIP), through the
+// strip. `values` are the band profile in the pixel type.
+template <typename Pixel>
+static void Draw_Strip(unsigned char* memory, int pitch, int block, int c, int h, int m, int passes, int waves,
+                       const Pixel (*values)[WAVE_MAX_BAND_WIDTH], const uint32_t* keep, Pixel* strip, int stride,
+                       int wide) {
+    (void)wide;
+    int low = h, high = 0;
+    for (int s = 0; s < STRIP; s++) {
+        if (Column_Low[c + s] < low) low = Column_Low[c + s];
+        if (Column_High[c + s] > high) high = Column_High[c + s];
+    }
+    if (low >= high) return;
+    const int j = block + c;
+    Transpose_Strip(memory, pitch, j, strip, stride, low, high, 1);
+#if WAVES_AVX2
+    if (wide) Column_Bands_Avx2(strip, stride, c, passes, waves, h, m, values, keep);
+    else
+#endif
+        for (int pass = 0; pass < passes; pass++)
+            for (int k = 0; k < waves; k++)
+                for (int s = 0; s < STRIP; s++) {
+                    int y0 = Block_Rows[pass][k][c + s];
+                    if (y0 == WAVE_NO_ROW) continue;
+                    int first = y0 < 0 ? 0 : y0, end = y0 + m > h ? h : y0 + m;
+                    if (first < end)
+                        Band_On_Column(strip + (size_t)s * stride + first, values[k] + (first - y0), end - first, keep[k]);
+                }
+    Transpose_Strip(memory, pitch, j, strip, stride, low, high, 0);
+}
+#endif
+
+// One wave (red only) overwrites every pixel it covers, so a pixel ends with the value of the
+// last band over it, whatever the bands before did. Going through the bands of a column from the
+// last pass back, each band then writes only the rows that no later band covered; while the
+// bands overlap or touch (the wave moves less than a band width per pass, as with every real
+// setting) those rows form one range that grows band by band, and each pixel is written once.
+// A column whose bands leave a gap that way (Column_Gap) is left to the forward drawing.
+template <typename Pixel>
+static void Draw_Last_Bands(unsigned char* memory, int pitch, int j, int c, int passes, int h, int m,
+                            const uint32_t* value) {
+    int low = 0, high = 0, any = 0;
+    unsigned char* at = memory + (size_t)j * sizeof(Pixel);
+    for (int pass = passes - 1; pass >= 0; pass--) {
+        int y0 = Block_Rows[pass][0][c];
+        if (y0 == WAVE_NO_ROW) continue;
+        int first = y0 < 0 ? 0 : y0, end = y0 + m > h ? h : y0 + m;
+        if (first >= end) continue;
+        // The rows above and below the range already covered.
+        int above = any ? std::min(end, low) : end;
+        int below = any ? std::max(first, high) : end;
+        for (int i = first; i < above; i++) *(Pixel*)(at + (size_t)i * pitch) = (Pixel)value[i - y0];
+        for (int i = below; i < end; i++) *(Pixel*)(at + (size_t)i * pitch) = (Pixel)value[i - y0];
+        low = any ? std::min(low, first) : first;
+        high = any ? std::max(high, end) : end;
+        any = 1;
     }
 }
 
@@ -201,23 +566,88 @@ static int Surface_Waves(Wave_Routine* routine, Surface surface, int w, int h, i
     if (!memory) return 0;
     const int centre = (2 * h) / 5;
     const int passes = Passes_Per_Call();
+    // The waves of every pass first: the random draws and time steps of a pass depend on
+    // nothing that is drawn, so they come in the same order as when each pass is drawn at once.
+    int m = 1;
     for (int pass = 0; pass < passes; pass++) {
         Wave_Pass_Settings p = Read_Pass_Settings();
         Seed_Waves(routine, waves, p);
         Advance_Waves(routine, waves, p);
-        const int m = p.band_width;
-        const float scale = 32.0f / (float)m;
-        const uint8_t step = (uint8_t)(256 / m);
-        const double t = routine->time;
-        for (int j = 0; j < w; j++) {
-            for (int k = 0; k < waves; k++) {
-                int y0;
-                // The blue wave's second sine runs at a third of the time, the others at half.
-                if (!Wave_Row(&routine->wave[k], j, t, k == 2 ? 3.0 : 2.0, centre, &y0)) continue;
-                if (bits == 16) Band_16(memory, pitch, j, y0, h, m, scale, k);
-                else Band_32(memory, pitch, j, y0, h, m, step, k);
+        m = p.band_width;
+        // The blue wave's second sine runs at a third of the time, the others at half.
+        for (int k = 0; k < waves; k++)
+            Prepare_Wave_Terms(&Pass_Terms[pass][k], &routine->wave[k], routine->time, k == 2 ? 3.0 : 2.0, w);
+    }
+    static Band_Profile band;
+    static uint16_t band_16[3][WAVE_MAX_BAND_WIDTH];
+    if (passes > 0) {
+        Make_Band_Profile(&band, bits, m);
+        for (int k = 0; k < 3; k++)
+            for (int i = 0; i < m; i++) band_16[k][i] = (uint16_t)band.value[k][i];
+    }
+    if (Wave_Rows_Way == WAVE_ROWS_EXACT) {
+        // The drawing as the rule reads, for tests to compare with: each pass in turn, every
+        // row from the sines, every band pixel by pixel into the surface.
+        for (int pass = 0; pass < passes; pass++)
+            for (int j = 0; j < w; j++)
+                for (int k = 0; k < waves; k++) {
+                    const Wave_Terms& terms = Pass_Terms[pass][k];
+                    int y0;
+                    if (!Wave_Row_Exact(&terms.wave, j, terms.time, terms.second_divisor, centre, &y0)) continue;
+                    if (bits == 16) Draw_Band<uint16_t>(memory, pitch, j, y0, h, m, band.value[k], band.keep[k]);
+                    else Draw_Band<uint32_t>(memory, pitch, j, y0, h, m, band.value[k], band.keep[k]);
+                }
+        Unlock_Surface(surface);
+        return 1;
+    }
+    unsigned char* strip = passes > 0 ? Strip_For_Height(h) : nullptr;
+#if WAVES_AVX2
+    const int wide = Wave_Rows_Way == WAVE_ROWS_BEST && Processor_Has_Avx2();
+#else
+    const int wide = 0;
+#endif
+    for (int block = 0; block < w && passes > 0; block += ROW_BLOCK) {
+        const int count = w - block < ROW_BLOCK ? w - block : ROW_BLOCK;
+        for (int pass = 0; pass < passes; pass++)
+            for (int k = 0; k < waves; k++) Wave_Rows_From_Terms(&Pass_Terms[pass][k], centre, block, count, Block_Rows[pass][k]);
+        int c = 0;
+#if WAVES_STRIPS
+        if (strip) {
+#if WAVES_AVX2
+            if (wide) Band_Reach_Avx2(count, passes, waves, h, m);
+            else Band_Reach(count, passes, waves, h, m);
+#else
+            Band_Reach(count, passes, waves, h, m);
+#endif
+            for (; c + STRIP <= count; c += STRIP) {
+                if (waves == 1) {
+                    if (!(Column_Gap[c] | Column_Gap[c + 1] | Column_Gap[c + 2] | Column_Gap[c + 3])) {
+                        for (int s = 0; s < STRIP; s++) {
+                            if (bits == 16)
+                                Draw_Last_Bands<uint16_t>(memory, pitch, block + c + s, c + s, passes, h, m, band.value[0]);
+                            else
+                                Draw_Last_Bands<uint32_t>(memory, pitch, block + c + s, c + s, passes, h, m, band.value[0]);
+                        }
+                        continue;
+                    }
+                }
+                if (bits == 16)
+                    Draw_Strip<uint16_t>(memory, pitch, block, c, h, m, passes, waves, band_16, band.keep,
+                                         (uint16_t*)strip, Strip_Stride, wide);
+                else
+                    Draw_Strip<uint32_t>(memory, pitch, block, c, h, m, passes, waves, band.value, band.keep,
+                                         (uint32_t*)strip, Strip_Stride, wide);
             }
         }
+#endif
+        for (; c < count; c++)
+            for (int pass = 0; pass < passes; pass++)
+                for (int k = 0; k < waves; k++) {
+                    int y0 = Block_Rows[pass][k][c];
+                    if (y0 == WAVE_NO_ROW) continue;
+                    if (bits == 16) Draw_Band<uint16_t>(memory, pitch, block + c, y0, h, m, band.value[k], band.keep[k]);
+                    else Draw_Band<uint32_t>(memory, pitch, block + c, y0, h, m, band.value[k], band.keep[k]);
+                }
     }
     Unlock_Surface(surface);
     return 1;
@@ -261,14 +691,19 @@ static int Device_Context_Waves(Surface surface, int w, int h) {
         Drift_Wave(&routine->wave[0]);
         Keep_Wave_In_Range(&routine->wave[0], Dc_Amplitude_Maximum, 4);
         routine->time += Dc_Time_Step;
-        for (int j = 0; j < w; j++) {
-            int y;
-            if (!Wave_Row(&routine->wave[0], j, routine->time, 2.0, centre, &y)) continue;
-            if (y < 0 || y >= h) continue;
-            if (Gdi_Set_Pixel(dc, j, y, red) == CLR_INVALID) {
-                Log_Formatted("Sine_Wave() Unable to SetPixel at (%d,%d)\non surface of w = %d h = %d", j, y, w, h);
-                DDraw_Release_DC(surface, dc);
-                return 0;
+        for (int block = 0; block < w; block += ROW_BLOCK) {
+            const int count = w - block < ROW_BLOCK ? w - block : ROW_BLOCK;
+            int rows[ROW_BLOCK];
+            Wave_Rows(&routine->wave[0], routine->time, 2.0, centre, block, count, rows);
+            for (int c = 0; c < count; c++) {
+                const int j = block + c;
+                int y = rows[c];
+                if (y == WAVE_NO_ROW || y < 0 || y >= h) continue;
+                if (Gdi_Set_Pixel(dc, j, y, red) == CLR_INVALID) {
+                    Log_Formatted("Sine_Wave() Unable to SetPixel at (%d,%d)\non surface of w = %d h = %d", j, y, w, h);
+                    DDraw_Release_DC(surface, dc);
+                    return 0;
+                }
             }
         }
     }

@@ -33,6 +33,7 @@ EOF
 cc -O1 -o "$E2E_TMP/window" "$E2E_TMP/window.c" -lX11
 
 start_window() {  # W H X Y: sets window_pid and window_id
+  rm -f "$E2E_TMP/window.id"
   "$E2E_TMP/window" "$@" > "$E2E_TMP/window.id" &
   window_pid=$!
   E2E_PIDS+=("$window_pid")
@@ -48,6 +49,25 @@ plasma_at() {
   sleep 0.3
   second="$(e2e_pixel "$1" "$2")"
   [ "$second" != "64,64,64" ] && [ "$first" != "$second" ]
+}
+
+# The picture fills the window X Y W H: near each corner and at the middle of each edge (two
+# pixels inside) the plasma shows and moves between two screenshots.
+fills_window() {
+  local x="$1" y="$2" w="$3" h="$4" points="" shot
+  local xs=("$((x + 2))" "$((x + w / 2))" "$((x + w - 3))") ys=("$((y + 2))" "$((y + h / 2))" "$((y + h - 3))")
+  for px in "${xs[@]}"; do for py in "${ys[@]}"; do points+="%[pixel:p{$px,$py}] "; done; done
+  local first second
+  import -window root "$E2E_TMP/fill1.png" 2>/dev/null || return 1
+  sleep 0.3
+  import -window root "$E2E_TMP/fill2.png" 2>/dev/null || return 1
+  first=($(convert "$E2E_TMP/fill1.png" -format "$points" info:)) || return 1
+  second=($(convert "$E2E_TMP/fill2.png" -format "$points" info:)) || return 1
+  [ "${#first[@]}" = 9 ] || return 1
+  for i in "${!first[@]}"; do
+    case "${first[$i]}" in *"64,64,64"*|"srgb(0,0,0)"|black) return 1 ;; esac
+    [ "${first[$i]}" != "${second[$i]}" ] || return 1
+  done
 }
 
 # Bad input first: every case ends at once with a message and status 1, drawing nothing.
@@ -75,6 +95,7 @@ e2e_wait 120 "the first frame" e2e_log_has "Entering Run_Quillorne"
 e2e_wait 20 "the plasma in the window's middle" plasma_at 300 200
 e2e_wait 10 "the plasma at the window's top left" plasma_at 102 52
 e2e_wait 10 "the plasma at the window's bottom right" plasma_at 497 347
+e2e_wait 20 "the picture filling the 400 x 300 window" fills_window 100 50 400 300
 e2e_shot inside
 after_outside="$(e2e_pixel 60 30),$(e2e_pixel 520 200),$(e2e_pixel 300 380)"
 [ "$before_outside" = "$after_outside" ] || { echo "drawn outside the window: $before_outside -> $after_outside" >&2; exit 1; }
@@ -86,6 +107,7 @@ kill -0 "$pid" || { echo "the hack ended on input" >&2; exit 1; }
 # Larger: the picture follows into the new area.
 xdotool windowsize "$window_id" 700 500
 e2e_wait 20 "the plasma in the grown part" plasma_at 780 530
+e2e_wait 20 "the picture filling the 700 x 500 window" fills_window 100 50 700 500
 e2e_shot grown
 [ "$before_far" = "$(e2e_pixel 60 30),$(e2e_pixel 900 700)" ] || { echo "drawn outside the grown window" >&2; exit 1; }
 # Smaller again: the picture keeps filling it.
@@ -120,4 +142,20 @@ status=0
 wait "$pid" || status=$?
 [ "$status" = 0 ] || { echo "exit status $status after the window went" >&2; cat "$E2E_OUT/hack2.stderr" >&2; exit 1; }
 grep -q "went away" "$E2E_OUT/hack2.stderr"
-echo "the hack drew into its window, followed it and ended on SIGTERM and with the window"
+
+# A preset of 320 x 240 in a 960 x 720 window: the picture is enlarged nine times its area
+# (which the X server does) and fills the window; the corners show the preset's own picture.
+preset="$E2E_TMP/small.dat"
+cp "$QUILLORNE_WINDOWS_DIR/Quillorne/Aurora.DAT" "$preset"
+printf '\0\0\0\0' | dd of="$preset" bs=1 seek=4 conv=notrunc status=none  # resolution 0: 320 x 240 x 32
+start_window 960 720 30 20
+"$app" --window-id "$window_id" --preset "$preset" 2>"$E2E_OUT/hack3.stderr" &
+pid=$!
+E2E_PIDS+=("$pid")
+e2e_wait 30 "the picture filling the 960 x 720 window" fills_window 30 20 960 720
+e2e_shot enlarged
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+[ "$status" = 0 ] || { echo "exit status $status after SIGTERM (enlarged)" >&2; cat "$E2E_OUT/hack3.stderr" >&2; exit 1; }
+echo "the hack drew into its window, followed it, enlarged a small preset's picture and ended on SIGTERM and with the window"

@@ -183,6 +183,28 @@ TEST_F(DDraw_Fixture, ColourKeysAreRawPixelValues) {
     DDraw_Release_Surface(b);
 }
 
+// At 24 bits the first row of a fill is written and the others copied from it: every row of the
+// rectangle gets the colour, in both ways of writing the first row, and nothing beside it.
+TEST_F(DDraw_Fixture, ColourFillOfManyRowsAt24Bits) {
+    Full_Screen(320, 240, 24);
+    Surface b = Offscreen(7, 6);
+    DD_Blt_Fx fx = {};
+    fx.size = sizeof fx;
+    for (uint32_t colour : {0x123456u, 0x000000u, 0x7F7F7Fu}) {
+        for (int y = 0; y < 6; y++)
+            for (int x = 0; x < 7; x++) Set(b, x, y, 0xA5A5A5);
+        fx.fill_colour = colour;
+        DD_Rect r = {2, 1, 6, 5};
+        ASSERT_EQ(DD_OK, DDraw_Blt(b, &r, nullptr, nullptr, DDBLT_COLORFILL, &fx));
+        for (int y = 0; y < 6; y++)
+            for (int x = 0; x < 7; x++) {
+                bool inside = x >= 2 && x < 6 && y >= 1 && y < 5;
+                EXPECT_EQ(inside ? colour : 0xA5A5A5u, Raw(b, x, y)) << x << ", " << y;
+            }
+    }
+    DDraw_Release_Surface(b);
+}
+
 TEST_F(DDraw_Fixture, ColourFillAndMirroredStretch) {
     Full_Screen(320, 240, 24);
     Surface a = Offscreen(2, 2), b = Offscreen(4, 4);
@@ -442,5 +464,54 @@ TEST_F(Present_Fixture, AWholeFrameOnTheFullScreenPrimaryIsShownAsItIs) {
     for (int y = 0; y < h; y += 7)
         for (int x = y % 5; x < w; x += 13) ASSERT_EQ(Raw(frame, x, y), Shown(x, y)) << x << "," << y;
     DDraw_Release_Surface(frame);
+    DDraw_Release_Surface(primary);
+}
+
+// A window's picture of another size fills its client area, scaled nearest-pixel (the software
+// renderer), and the primary keeps every pixel of the picture: reads and partial blits after a
+// whole-picture blit find it whole.
+TEST_F(Present_Fixture, AWindowsPictureIsScaledToFillItAndThePrimaryKeepsIt) {
+    auto pattern = [](int x, int y, int seed) { return ((uint32_t)(x * 2654435761u) ^ (uint32_t)(y * 40503u + seed)) & 0xFFFFFF; };
+    const int window_w = 160, window_h = 100;
+    struct Case {
+        const char* what;
+        int w, h;
+    } cases[] = {{"enlarged", 64, 40}, {"enlarged unevenly", 48, 36}, {"reduced", 320, 200}};
+    Surface primary = Windowed_Primary(window_w, window_h);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Win_Set_Picture_Size(window, c.w, c.h);
+        int left = 0, top = 0;
+        Win_Client_To_Screen(window, &left, &top);
+        EXPECT_EQ(0, left + top) << "the picture is a screen of its own";
+        Surface old_frame = Offscreen(c.w, c.h), frame = Offscreen(c.w, c.h);
+        for (int y = 0; y < c.h; y++)
+            for (int x = 0; x < c.w; x++) {
+                Set(old_frame, x, y, pattern(x, y, 1));
+                Set(frame, x, y, pattern(x, y, 2));
+            }
+        DD_Rect all = {0, 0, c.w, c.h};
+        ASSERT_EQ(DD_OK, DDraw_Blt(primary, &all, old_frame, nullptr, 0, nullptr));
+        auto source_column = [&](int x) { return (2 * x + 1) * c.w / (2 * window_w); };
+        auto source_row = [&](int y) { return (2 * y + 1) * c.h / (2 * window_h); };
+        for (int y = 0; y < window_h; y += 3)
+            for (int x = 0; x < window_w; x += 7)
+                ASSERT_EQ(Raw(old_frame, source_column(x), source_row(y)), Shown(x, y)) << x << "," << y;
+        EXPECT_EQ(Raw(old_frame, c.w - 1, c.h - 1), Shown(window_w - 1, window_h - 1));
+        for (int y = 0; y < c.h; y++)
+            for (int x = 0; x < c.w; x++) ASSERT_EQ(Raw(old_frame, x, y), Raw(primary, x, y)) << x << "," << y;
+        // The whole picture again, then its left half anew: the right half is still the first.
+        ASSERT_EQ(DD_OK, DDraw_Blt(primary, &all, old_frame, nullptr, 0, nullptr));
+        DD_Rect half = {0, 0, c.w / 2, c.h};
+        ASSERT_EQ(DD_OK, DDraw_Blt(primary, &half, frame, &half, 0, nullptr));
+        for (int y = 0; y < window_h; y += 3)
+            for (int x = 0; x < window_w; x += 5) {
+                int sx = source_column(x), sy = source_row(y);
+                ASSERT_EQ(Raw(sx < c.w / 2 ? frame : old_frame, sx, sy), Shown(x, y)) << x << "," << y;
+            }
+        DDraw_Release_Surface(frame);
+        DDraw_Release_Surface(old_frame);
+    }
+    Win_Set_Picture_Size(window, 0, 0);
     DDraw_Release_Surface(primary);
 }

@@ -2,6 +2,7 @@
 // over the installed data.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
@@ -192,4 +193,41 @@ TEST_F(DataFolder, APresetWordIsLookedUpInTheUsersFolderThenTheInstalledData) {
     char out[4096] = "";
     ASSERT_EQ(1, Hack_Find_Preset("lava-lamp", nullptr, installed.c_str(), out, sizeof out));
     EXPECT_EQ(installed + "/Lava Lamp.DAT", out);
+}
+
+// The picture keeps the window's proportions at about the preset's area, each side a multiple
+// of 16; --native keeps the window's size.
+TEST(HackPictureSize, WindowProportionsAtThePresetsArea) {
+    struct Case {
+        int window_width, window_height, preset_width, preset_height, native, width, height;
+    } cases[] = {
+        {1024, 768, 1024, 768, 0, 1024, 768},    // the preset's own shape: its own size
+        {1920, 1080, 1024, 768, 0, 1184, 672},   // 16:9
+        {3840, 2160, 1024, 768, 0, 1184, 672},   // the same picture on a 4K screen...
+        {474, 266, 1024, 768, 0, 1184, 672},     // ...and in the settings' preview pane
+        {1920, 1080, 640, 480, 0, 736, 416},     // the default preset's 640 x 480
+        {1366, 768, 640, 480, 0, 736, 416},
+        {2560, 1080, 1280, 1024, 0, 1760, 736},  // 21:9
+        {1080, 1920, 1024, 768, 0, 672, 1184},   // portrait
+        {1920, 1200, 320, 240, 0, 352, 224},
+        {1, 1, 1024, 768, 0, 880, 880},
+        {10000, 10, 1024, 768, 0, 8192, 32},     // a strip: the long side is capped
+        {1366, 768, 1024, 768, 1, 1366, 768},    // --native
+        {3840, 2160, 640, 480, 1, 3840, 2160},
+    };
+    for (const Case& c : cases) {
+        int width = -1, height = -1;
+        Hack_Picture_Size(c.window_width, c.window_height, c.preset_width, c.preset_height, c.native, &width, &height);
+        std::string what = std::to_string(c.window_width) + "x" + std::to_string(c.window_height) + " for " +
+                           std::to_string(c.preset_width) + "x" + std::to_string(c.preset_height);
+        EXPECT_EQ(width, c.width) << what;
+        EXPECT_EQ(height, c.height) << what;
+        if (c.native || width == HACK_PICTURE_SIDE_LIMIT) continue;
+        EXPECT_EQ(width % 16, 0) << what;
+        EXPECT_EQ(height % 16, 0) << what;
+        double area = (double)c.preset_width * c.preset_height;
+        EXPECT_LT(std::fabs(width * (double)height / area - 1.0), 0.06) << what;
+        double aspect = (double)c.window_width / c.window_height;
+        EXPECT_LT(std::fabs((double)width / height / aspect - 1.0), 0.05) << what;
+    }
 }

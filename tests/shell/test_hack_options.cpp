@@ -35,7 +35,8 @@ TEST(HackOptions, WhichGrammarACommandLineUses) {
 }
 
 TEST(HackOptions, ParsesEveryOptionInBothSpellings) {
-    Args a({"q", "-root", "--window-id", "0x2a", "-fps", "--no-fps", "-preset", "/tmp/blue.dat", "--journey", "30"});
+    Args a({"q", "-root", "--window-id", "0x2a", "-fps", "--no-fps", "-preset", "/tmp/blue.dat", "--journey", "30",
+            "-native"});
     Hack_Options o;
     char error[256] = "";
     ASSERT_TRUE(Parse_Hack_Options(a.argc(), a.argv.data(), &o, error, sizeof error)) << error;
@@ -45,12 +46,14 @@ TEST(HackOptions, ParsesEveryOptionInBothSpellings) {
     EXPECT_EQ(o.fps, 0) << "the last of --fps and --no-fps wins";
     EXPECT_STREQ(o.preset, "/tmp/blue.dat");
     EXPECT_EQ(o.journey_seconds, 30);
+    EXPECT_EQ(o.native, 1);
     Args b({"q", "--window-id=77", "--help"});
     ASSERT_TRUE(Parse_Hack_Options(b.argc(), b.argv.data(), &o, error, sizeof error)) << error;
     EXPECT_EQ(o.window_id, 77u);
     EXPECT_EQ(o.help, 1);
     EXPECT_EQ(o.fps, -1);
     EXPECT_EQ(o.journey_seconds, -1);
+    EXPECT_EQ(o.native, 0);
 }
 
 TEST(HackOptions, BadOptionsAreRefusedWithAReason) {

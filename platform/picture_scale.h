@@ -1,0 +1,30 @@
+// Scaling a picture of 0x00RRGGBB pixels to the size of the window that shows it, where the
+// renderer cannot (SDL's software renderer draws into the window's surface in memory).
+#ifndef QUILLORNE_PLATFORM_PICTURE_SCALE_H
+#define QUILLORNE_PLATFORM_PICTURE_SCALE_H
+
+#include <cstdint>
+#include <vector>
+
+#define PICTURE_SCALE_NEAREST 0
+#define PICTURE_SCALE_LINEAR 1
+
+// What one scaling keeps between frames: the source column of each output column (and, for
+// the linear filter, the weights and two filtered rows). Rebuilt when the sizes change.
+struct Picture_Scaler {
+    int width, height, out_width, out_height, filter;
+    std::vector<int> columns;    // nearest: source column; linear: left source column
+    std::vector<uint8_t> weight;  // linear: weight of the right column, 0..255
+    std::vector<int32_t> lanes;   // nearest, enlarging: column minus the column of its block's first
+    std::vector<uint32_t> rows[2];
+    int row_of[2];               // source row held in rows[k], -1 for none
+};
+
+// Scales width x height pixels at `source` (rows `source_pitch` bytes apart) onto out_width x
+// out_height pixels at `out`. Nearest: each output pixel takes the source pixel under its
+// centre, and an output row that takes the same source row as the one before is a copy of it.
+// Linear: the four source pixels around the centre, weighted by distance (in 1/256 steps).
+void Scale_Picture(Picture_Scaler* scaler, int filter, const uint8_t* source, int source_pitch, int width,
+                   int height, uint8_t* out, int out_pitch, int out_width, int out_height);
+
+#endif

@@ -1,0 +1,73 @@
+// Scaling a window's picture: nearest-pixel takes the source pixel under each output pixel's
+// centre (in the vector steps and the tails alike); linear stays within its neighbours.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/picture_scale.h"
+
+namespace {
+uint32_t Pattern(int x, int y) { return ((uint32_t)(x * 2654435761u) ^ (uint32_t)(y * 40503u)) & 0xFFFFFFu; }
+
+std::vector<uint32_t> Picture(int w, int h, int pitch) {
+    std::vector<uint32_t> p((size_t)pitch * h, 0xFF000000u);  // padding no output may show
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) p[(size_t)y * pitch + x] = Pattern(x, y);
+    return p;
+}
+}  // namespace
+
+TEST(PictureScale, NearestTakesThePixelUnderEachCentre) {
+    struct Case {
+        int w, h, out_w, out_h;
+    } cases[] = {
+        {64, 40, 160, 100},  {37, 23, 101, 50},  {736, 416, 1920, 1080}, {8, 1, 3840, 1},
+        {320, 200, 160, 100}, {5, 5, 5, 5},      {9, 3, 17, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " to " + std::to_string(c.out_w) + "x" +
+                     std::to_string(c.out_h));
+        const int pitch = c.w + 3, out_pitch = c.out_w + 5;
+        std::vector<uint32_t> in = Picture(c.w, c.h, pitch), out((size_t)out_pitch * c.out_h, 0xDEADBEEFu);
+        Picture_Scaler scaler = {};
+        for (int again = 0; again < 2; again++) {  // the scaler's kept tables serve the next frame
+            Scale_Picture(&scaler, PICTURE_SCALE_NEAREST, (const uint8_t*)in.data(), pitch * 4, c.w, c.h,
+                          (uint8_t*)out.data(), out_pitch * 4, c.out_w, c.out_h);
+            for (int y = 0; y < c.out_h; y++)
+                for (int x = 0; x < c.out_w; x++) {
+                    int sx = (2 * x + 1) * c.w / (2 * c.out_w), sy = (2 * y + 1) * c.h / (2 * c.out_h);
+                    ASSERT_EQ(Pattern(sx, sy), out[(size_t)y * out_pitch + x]) << x << "," << y;
+                }
+            for (int y = 0; y < c.out_h; y++)
+                for (int x = c.out_w; x < out_pitch; x++) ASSERT_EQ(0xDEADBEEFu, out[(size_t)y * out_pitch + x]);
+        }
+    }
+}
+
+TEST(PictureScale, LinearMixesNeighboursAndKeepsTheCorners) {
+    // A ramp across and down: every output lies between the ramp's values around it.
+    const int w = 16, h = 8, out_w = 61, out_h = 29;
+    std::vector<uint32_t> in((size_t)w * h);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) in[(size_t)y * w + x] = (uint32_t)(x * 16) << 16 | (uint32_t)(y * 32) << 8 | 200u;
+    std::vector<uint32_t> out((size_t)out_w * out_h);
+    Picture_Scaler scaler = {};
+    Scale_Picture(&scaler, PICTURE_SCALE_LINEAR, (const uint8_t*)in.data(), w * 4, w, h, (uint8_t*)out.data(),
+                  out_w * 4, out_w, out_h);
+    EXPECT_EQ(in[0], out[0]);
+    EXPECT_EQ(in[(size_t)w * h - 1], out[(size_t)out_w * out_h - 1]);
+    for (int y = 0; y < out_h; y++)
+        for (int x = 0; x < out_w; x++) {
+            uint32_t v = out[(size_t)y * out_w + x];
+            EXPECT_EQ(200u, v & 0xFF) << "a flat channel stays flat";
+            double centre_x = (x + 0.5) * w / out_w - 0.5, centre_y = (y + 0.5) * h / out_h - 0.5;
+            double red = ((v >> 16) & 0xFF) / 16.0, green = ((v >> 8) & 0xFF) / 32.0;
+            EXPECT_NEAR(red, centre_x < 0 ? 0 : centre_x > w - 1 ? w - 1 : centre_x, 0.07) << x << "," << y;
+            EXPECT_NEAR(green, centre_y < 0 ? 0 : centre_y > h - 1 ? h - 1 : centre_y, 0.07) << x << "," << y;
+            if (x > 0) {
+                EXPECT_GE((v >> 16) & 0xFF, (out[(size_t)y * out_w + x - 1] >> 16) & 0xFF);
+            }
+        }
+}
