@@ -89,8 +89,12 @@ struct Family_Shape {
 };
 
 static const Family_Shape Family[6] = {
-    {1000, 1001, 1, 499, 35},  {1004, 1003, 1, 60, 4},    {1005, 1006, 1, 1000, 16},
-    {1010, 1009, 1, 1000, 54}, {1007, 1008, 10, 120, 95}, {1020, 1019, 1, 999, 50},
+    {IDC_PLASMA_SPEED_BAR, IDC_PLASMA_SPEED_TEXT, 1, 499, 35},
+    {IDC_PLASMA_CONTRAST_BAR, IDC_PLASMA_CONTRAST_TEXT, 1, 60, 4},
+    {IDC_PLASMA_SWAY_BAR, IDC_PLASMA_SWAY_TEXT, 1, 1000, 16},
+    {IDC_PLASMA_RIPPLES_BAR, IDC_PLASMA_RIPPLES_TEXT, 1, 1000, 54},
+    {IDC_PLASMA_INTERFERENCE_BAR, IDC_PLASMA_INTERFERENCE_TEXT, 10, 120, 95},
+    {IDC_PLASMA_COMPLEXITY_BAR, IDC_PLASMA_COMPLEXITY_TEXT, 1, 999, 50},
 };
 
 // The working value of each member.
@@ -138,7 +142,7 @@ static void Family_Open(Dialog_Window dialog, int member) {
     if (member == FAMILY_SWAY) Sway_Working_Value = Truncate(Plasma_Settings.sway * 10.0f, shape.default_value);
     Dlg_Set_Scroll_Range(dialog, shape.bar, shape.minimum, shape.maximum);
     Show_Value(dialog, shape.bar, shape.number, Family_Value(member));
-    if (member == FAMILY_SPEED) Dlg_Check_Button(dialog, 1056, Plasma_Settings.plasma_ignore_fps != 0);
+    if (member == FAMILY_SPEED) Dlg_Check_Button(dialog, IDC_IGNORE_FPS_CHECK, Plasma_Settings.plasma_ignore_fps != 0);
 }
 
 static void Family_Apply(int member) {
@@ -222,16 +226,16 @@ static int Family_Procedure(int member, Dialog_Window dialog, unsigned message, 
             Family_Cancel(member);
             Close_Dialog(dialog, IDCANCEL);
             return 1;
-        case 3:
+        case IDC_DEFAULT:
             Set_Family_Value(member, shape.default_value);
             Show_Value(dialog, shape.bar, shape.number, shape.default_value);
             Family_Try(member);
             return 1;
-        case 4:
+        case IDC_IGNORE_FPS_BUTTON:
             if (member != FAMILY_SPEED) return 0;
             // "Ignore fps" takes effect at once; Cancel leaves it.
             Plasma_Settings.plasma_ignore_fps = Plasma_Settings.plasma_ignore_fps ? 0 : 1;
-            Dlg_Check_Button(dialog, 1056, Plasma_Settings.plasma_ignore_fps);
+            Dlg_Check_Button(dialog, IDC_IGNORE_FPS_CHECK, Plasma_Settings.plasma_ignore_fps);
             return 0;
         default: return 0;
         }
@@ -267,10 +271,10 @@ int Run_Dialog_CONSTANT_ABOX() { return Dialog_Box(Main_Window, &CONSTANT_ABOX_T
 #define RANDOM_COLOUR_MAXIMUM 60000
 
 static void Show_Interval(Dialog_Window dialog) {
-    Show_Value(dialog, 1062, 1061, Random_Colour_Working_Value);
+    Show_Value(dialog, IDC_RANDOM_COLOUR_BAR, IDC_RANDOM_COLOUR_TEXT, Random_Colour_Working_Value);
     char text[64];
     snprintf(text, sizeof text, "change every %.2f seconds", (double)((float)Random_Colour_Working_Value * 0.01f));
-    Dlg_Set_Item_Text(dialog, 1063, text);
+    Dlg_Set_Item_Text(dialog, IDC_RANDOM_COLOUR_SECONDS_TEXT, text);
 }
 
 static int Random_Colour_Dialog_Box(Dialog_Window dialog, unsigned message, uint64_t wparam, int64_t) {
@@ -278,7 +282,7 @@ static int Random_Colour_Dialog_Box(Dialog_Window dialog, unsigned message, uint
     case WM_INITDIALOG:
         Random_Colour_Working_Value = Truncate(Plasma_Settings.random_colour_interval * 100.0, 0);
         Open_Over_Full_Screen(1);
-        Dlg_Set_Scroll_Range(dialog, 1062, 0, RANDOM_COLOUR_MAXIMUM);
+        Dlg_Set_Scroll_Range(dialog, IDC_RANDOM_COLOUR_BAR, 0, RANDOM_COLOUR_MAXIMUM);
         Show_Interval(dialog);
         return 1;
     case WM_HSCROLL: {
@@ -294,7 +298,7 @@ static int Random_Colour_Dialog_Box(Dialog_Window dialog, unsigned message, uint
             Plasma_Settings.random_colour_interval = Random_Colour_Working_Value * 0.01;
             return 1;
         case IDCANCEL: Close_Dialog(dialog, IDCANCEL); return 1;
-        case 3:
+        case IDC_DEFAULT:
             Random_Colour_Working_Value = 0;
             Show_Interval(dialog);
             return 1;
@@ -310,9 +314,9 @@ int Run_Dialog_RANDOMCOLOURBOX() { return Dialog_Box(Main_Window, &RANDOMCOLOURB
 // ---- the colours, with a live preview ----
 
 static void Show_Colours(Dialog_Window dialog) {
-    Show_Value(dialog, 1012, 1014, Plasma_Snapshot.blue);
-    Show_Value(dialog, 1011, 1016, Plasma_Snapshot.green);
-    Show_Value(dialog, 1013, 1015, Plasma_Snapshot.red);
+    Show_Value(dialog, IDC_COLOUR_BLUE_BAR, IDC_COLOUR_BLUE_TEXT, Plasma_Snapshot.blue);
+    Show_Value(dialog, IDC_COLOUR_GREEN_BAR, IDC_COLOUR_GREEN_TEXT, Plasma_Snapshot.green);
+    Show_Value(dialog, IDC_COLOUR_RED_BAR, IDC_COLOUR_RED_TEXT, Plasma_Snapshot.red);
 }
 
 static void Apply_Colours(uint8_t blue, uint8_t green, uint8_t red) {
@@ -322,12 +326,12 @@ static void Apply_Colours(uint8_t blue, uint8_t green, uint8_t red) {
 }
 
 static void Apply_Check_Boxes(Dialog_Window dialog) {
-    int invert = Dlg_Is_Checked(dialog, 1018) == BST_CHECKED;
+    int invert = Dlg_Is_Checked(dialog, IDC_INVERT_COLOUR_CHECK) == BST_CHECKED;
     Modify_Plasma(MODIFY_INVERT_COLOUR, invert ? 1.0f : 0.0f, 0);
     Plasma_Snapshot.invert_colour = invert;
-    Modify_Plasma(MODIFY_DARKEN_RED, Dlg_Is_Checked(dialog, 1021) == BST_CHECKED ? 1.0f : 0.0f, 0);
-    Modify_Plasma(MODIFY_DARKEN_GREEN, Dlg_Is_Checked(dialog, 1020) == BST_CHECKED ? 1.0f : 0.0f, 0);
-    Modify_Plasma(MODIFY_DARKEN_BLUE, Dlg_Is_Checked(dialog, 1019) == BST_CHECKED ? 1.0f : 0.0f, 0);
+    Modify_Plasma(MODIFY_DARKEN_RED, Dlg_Is_Checked(dialog, IDC_DARKEN_RED_CHECK) == BST_CHECKED ? 1.0f : 0.0f, 0);
+    Modify_Plasma(MODIFY_DARKEN_GREEN, Dlg_Is_Checked(dialog, IDC_DARKEN_GREEN_CHECK) == BST_CHECKED ? 1.0f : 0.0f, 0);
+    Modify_Plasma(MODIFY_DARKEN_BLUE, Dlg_Is_Checked(dialog, IDC_DARKEN_BLUE_CHECK) == BST_CHECKED ? 1.0f : 0.0f, 0);
 }
 
 // One frame of the plasma (and its motion) with the current colours, presented at once.
@@ -360,21 +364,21 @@ static int Colour_Dialog_Box(Dialog_Window dialog, unsigned message, uint64_t wp
         Plasma_Snapshot.invert_colour = Plasma_Settings.invert_colour;
         // The cursor is shown as in the other dialogs, so that closing hides it only once.
         Open_Over_Full_Screen(1);
-        Dlg_Set_Scroll_Range(dialog, 1012, 0, 127);
-        Dlg_Set_Scroll_Range(dialog, 1011, 0, 127);
-        Dlg_Set_Scroll_Range(dialog, 1013, 0, 127);
+        Dlg_Set_Scroll_Range(dialog, IDC_COLOUR_BLUE_BAR, 0, 127);
+        Dlg_Set_Scroll_Range(dialog, IDC_COLOUR_GREEN_BAR, 0, 127);
+        Dlg_Set_Scroll_Range(dialog, IDC_COLOUR_RED_BAR, 0, 127);
         Show_Colours(dialog);
-        Dlg_Check_Button(dialog, 1018, Plasma_Snapshot.invert_colour == 1);
-        Dlg_Check_Button(dialog, 1021, Plasma_Settings.darken_red == 1);
-        Dlg_Check_Button(dialog, 1020, Plasma_Settings.darken_green == 1);
-        Dlg_Check_Button(dialog, 1019, Plasma_Settings.darken_blue == 1);
+        Dlg_Check_Button(dialog, IDC_INVERT_COLOUR_CHECK, Plasma_Snapshot.invert_colour == 1);
+        Dlg_Check_Button(dialog, IDC_DARKEN_RED_CHECK, Plasma_Settings.darken_red == 1);
+        Dlg_Check_Button(dialog, IDC_DARKEN_GREEN_CHECK, Plasma_Settings.darken_green == 1);
+        Dlg_Check_Button(dialog, IDC_DARKEN_BLUE_CHECK, Plasma_Settings.darken_blue == 1);
         return 1;
     case WM_HSCROLL: {
         int code = DLG_LOWORD(wparam), position = DLG_HIWORD(wparam), handled = 0;
         switch ((int)lparam) {
-        case 1012: handled = Colour_Step(code, position, &Plasma_Snapshot.blue); break;
-        case 1011: handled = Colour_Step(code, position, &Plasma_Snapshot.green); break;
-        case 1013: handled = Colour_Step(code, position, &Plasma_Snapshot.red); break;
+        case IDC_COLOUR_BLUE_BAR: handled = Colour_Step(code, position, &Plasma_Snapshot.blue); break;
+        case IDC_COLOUR_GREEN_BAR: handled = Colour_Step(code, position, &Plasma_Snapshot.green); break;
+        case IDC_COLOUR_RED_BAR: handled = Colour_Step(code, position, &Plasma_Snapshot.red); break;
         default: break;
         }
         if (!handled) return 0;
@@ -407,10 +411,10 @@ static int Colour_Dialog_Box(Dialog_Window dialog, unsigned message, uint64_t wp
             Plasma_Snapshot.invert_colour = Invert_Colour_At_Open;
             Close_Dialog(dialog, IDCANCEL);
             return 1;
-        case 1018:
-        case 1019:
-        case 1020:
-        case 1021:
+        case IDC_INVERT_COLOUR_CHECK:
+        case IDC_DARKEN_BLUE_CHECK:
+        case IDC_DARKEN_GREEN_CHECK:
+        case IDC_DARKEN_RED_CHECK:
             // A box ticked from the keyboard shows on the picture as one ticked with the mouse.
             Apply_Check_Boxes(dialog);
             return 0;

@@ -51,12 +51,12 @@ int About_Dialog_Box(Dialog_Window dialog, unsigned message, uint64_t wparam, in
         Gdi_Dc source = nullptr, dest = nullptr;
         Win_Rect rect;
         if (DDraw_Get_DC(About_Picture, &source) != DD_OK) return 1;
-        if (Dlg_Get_Item_DC(dialog, 1023, &dest) && Dlg_Get_Client_Rect(dialog, 1023, &rect)) {
+        if (Dlg_Get_Item_DC(dialog, IDC_ABOUT_PICTURE, &dest) && Dlg_Get_Client_Rect(dialog, IDC_ABOUT_PICTURE, &rect)) {
             if (!Gdi_Stretch_Blt(dest, 0, 0, rect.right - rect.left, rect.bottom - rect.top, source, 0, 0, About_Width,
                                  About_Height, SRCCOPY))
                 Log_Message("About_Dialog_Box():StrecthBlt failed");
         }
-        if (dest) Dlg_Release_Item_DC(dialog, 1023, dest);
+        if (dest) Dlg_Release_Item_DC(dialog, IDC_ABOUT_PICTURE, dest);
         DDraw_Release_DC(About_Picture, source);
         return 1;
     }
@@ -109,15 +109,15 @@ int Resolution_Dialog_Box(Dialog_Window dialog, unsigned message, uint64_t wpara
             char text[64];
             Decode_Resolution(i, &width, &height, &bpp);
             snprintf(text, sizeof text, "%-4d x %-4d x %d", width, height, bpp);
-            Dlg_List_Add_String(dialog, 1040, text);
+            Dlg_List_Add_String(dialog, IDC_RESOLUTION_LIST, text);
         }
         // A stored index outside the table selects nothing.
-        Dlg_List_Set_Selection(dialog, 1040, Plasma_Settings.resolution);
+        Dlg_List_Set_Selection(dialog, IDC_RESOLUTION_LIST, Plasma_Settings.resolution);
         return 1;
     case WM_COMMAND:
         switch (DLG_LOWORD(wparam)) {
         case IDOK: {
-            int index = Dlg_List_Get_Selection(dialog, 1040);
+            int index = Dlg_List_Get_Selection(dialog, IDC_RESOLUTION_LIST);
             if (index >= 0 && index < RESOLUTION_COUNT) Modify_Plasma(MODIFY_RESOLUTION, (float)index, 0);
             End_Dialog(dialog, IDOK);
             Dialog_Show_Cursor(0);
@@ -127,7 +127,7 @@ int Resolution_Dialog_Box(Dialog_Window dialog, unsigned message, uint64_t wpara
             End_Dialog(dialog, IDCANCEL);
             Dialog_Show_Cursor(0);
             return 1;
-        case 3: Dlg_List_Set_Selection(dialog, 1040, 1); return 1;
+        case IDC_DEFAULT: Dlg_List_Set_Selection(dialog, IDC_RESOLUTION_LIST, 1); return 1;
         default: return 0;
         }
     case WM_MOVE:
@@ -153,11 +153,11 @@ int Info_Dialog_Box(Dialog_Window dialog, unsigned message, uint64_t wparam, int
         Get_Available_Video_Memory(&total_video, &free_video);
         char text[128];
         snprintf(text, sizeof text, "Video ram free %.2lf Mb", (double)free_video / 1048576.0);
-        Dlg_Set_Item_Text(dialog, 1051, text);
+        Dlg_Set_Item_Text(dialog, IDC_INFO_VIDEO_RAM_TEXT, text);
         snprintf(text, sizeof text, "Total system ram %.2lf Mb", (double)memory.total_physical / 1048576.0);
-        Dlg_Set_Item_Text(dialog, 1052, text);
+        Dlg_Set_Item_Text(dialog, IDC_INFO_SYSTEM_RAM_TEXT, text);
         snprintf(text, sizeof text, "Objects occupy %.2lf Mb of system ram", (double)Objects_Memory_Mb);
-        Dlg_Set_Item_Text(dialog, 1053, text);
+        Dlg_Set_Item_Text(dialog, IDC_INFO_OBJECTS_RAM_TEXT, text);
         return 1;
     }
     case WM_COMMAND:
