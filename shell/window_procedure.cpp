@@ -67,29 +67,54 @@ static int Join_Path(char* out, size_t size, const char* first, const char* seco
 
 static void Request_Exit() { Win_Post_Message(Main_Window, WM_DESTROY, 0, 0); }
 
-// Opens a dialog of the program by its template name; answers its end code (-1 when it could
-// not be shown or no dialog has that name).
-static int Show_Dialog_Box(const char* name) {
-    if (strcmp(name, "ABOUTBOX") == 0) return Show_About_Box();
-    if (strcmp(name, "RESOLUTIONBOX") == 0) return Run_Dialog_RESOLUTIONBOX();
-    if (strcmp(name, "INFOBOX") == 0) return Run_Dialog_INFOBOX();
-    if (strcmp(name, "SPEEDBOX") == 0) return Run_Dialog_SPEEDBOX();
-    if (strcmp(name, "CONTRASTBOX") == 0) return Run_Dialog_CONTRASTBOX();
-    if (strcmp(name, "SWAYBOX") == 0) return Run_Dialog_SWAYBOX();
-    if (strcmp(name, "ANGLE_ABOX") == 0) return Run_Dialog_ANGLE_ABOX();
-    if (strcmp(name, "ANGLE_BBOX") == 0) return Run_Dialog_ANGLE_BBOX();
-    if (strcmp(name, "CONSTANT_ABOX") == 0) return Run_Dialog_CONSTANT_ABOX();
-    if (strcmp(name, "RANDOMCOLOURBOX") == 0) return Run_Dialog_RANDOMCOLOURBOX();
-    if (strcmp(name, "COLOURBOX") == 0) return Run_Dialog_COLOURBOX();
-    if (strcmp(name, "JOURNEYBOX") == 0) return Run_Dialog_JOURNEYBOX();
-    if (strcmp(name, "GRANULARITYBOX") == 0) return Run_Dialog_GRANULARITYBOX();
-    if (strcmp(name, "SLIDESPEEDBOX") == 0) return Run_Dialog_SLIDESPEEDBOX();
-    if (strcmp(name, "SLIDEOBJECTSBOX") == 0) return Run_Dialog_SLIDEOBJECTSBOX();
-    if (strcmp(name, "BACKGROUNDBOX") == 0) return Run_Dialog_BACKGROUNDBOX();
-    if (strcmp(name, "ZONEBOX") == 0) return Run_Dialog_ZONEBOX();
-    if (strcmp(name, "DIRECTIONBOX") == 0) return Run_Dialog_DIRECTIONBOX();
-    if (strcmp(name, "FADEBOX") == 0) return Run_Dialog_FADEBOX();
-    Log_Formatted("Show_Dialog_Box(): no dialog %s", name);
+// The dialogs the menus open, one for each template.
+enum Program_Dialog {
+    DIALOG_ABOUTBOX,
+    DIALOG_RESOLUTIONBOX,
+    DIALOG_INFOBOX,
+    DIALOG_SPEEDBOX,
+    DIALOG_CONTRASTBOX,
+    DIALOG_SWAYBOX,
+    DIALOG_ANGLE_ABOX,
+    DIALOG_ANGLE_BBOX,
+    DIALOG_CONSTANT_ABOX,
+    DIALOG_RANDOMCOLOURBOX,
+    DIALOG_COLOURBOX,
+    DIALOG_JOURNEYBOX,
+    DIALOG_GRANULARITYBOX,
+    DIALOG_SLIDESPEEDBOX,
+    DIALOG_SLIDEOBJECTSBOX,
+    DIALOG_BACKGROUNDBOX,
+    DIALOG_ZONEBOX,
+    DIALOG_DIRECTIONBOX,
+    DIALOG_FADEBOX,
+};
+
+// Opens one of the program's dialogs; answers its end code (-1 when it could not be shown).
+// The switch has no default, so that the compiler names a dialog added without its case.
+static int Show_Dialog_Box(Program_Dialog dialog) {
+    switch (dialog) {
+    case DIALOG_ABOUTBOX: return Show_About_Box();
+    case DIALOG_RESOLUTIONBOX: return Run_Dialog_RESOLUTIONBOX();
+    case DIALOG_INFOBOX: return Run_Dialog_INFOBOX();
+    case DIALOG_SPEEDBOX: return Run_Dialog_SPEEDBOX();
+    case DIALOG_CONTRASTBOX: return Run_Dialog_CONTRASTBOX();
+    case DIALOG_SWAYBOX: return Run_Dialog_SWAYBOX();
+    case DIALOG_ANGLE_ABOX: return Run_Dialog_ANGLE_ABOX();
+    case DIALOG_ANGLE_BBOX: return Run_Dialog_ANGLE_BBOX();
+    case DIALOG_CONSTANT_ABOX: return Run_Dialog_CONSTANT_ABOX();
+    case DIALOG_RANDOMCOLOURBOX: return Run_Dialog_RANDOMCOLOURBOX();
+    case DIALOG_COLOURBOX: return Run_Dialog_COLOURBOX();
+    case DIALOG_JOURNEYBOX: return Run_Dialog_JOURNEYBOX();
+    case DIALOG_GRANULARITYBOX: return Run_Dialog_GRANULARITYBOX();
+    case DIALOG_SLIDESPEEDBOX: return Run_Dialog_SLIDESPEEDBOX();
+    case DIALOG_SLIDEOBJECTSBOX: return Run_Dialog_SLIDEOBJECTSBOX();
+    case DIALOG_BACKGROUNDBOX: return Run_Dialog_BACKGROUNDBOX();
+    case DIALOG_ZONEBOX: return Run_Dialog_ZONEBOX();
+    case DIALOG_DIRECTIONBOX: return Run_Dialog_DIRECTIONBOX();
+    case DIALOG_FADEBOX: return Run_Dialog_FADEBOX();
+    }
+    Log_Formatted("Show_Dialog_Box(): no dialog %d", (int)dialog);
     return -1;
 }
 
@@ -417,7 +442,7 @@ static int On_Command(unsigned command) {
     case MENU_PRESETS_OPEN: Open_Preset(); return 1;
     case MENU_PRESETS_SAVE: Save_Preset(); return 1;
     case MENU_PRESETS_SAVE_AS: Save_As(); return 1;
-    case MENU_PRESETS_RANDOM: Show_Dialog_Box("JOURNEYBOX"); return 1;
+    case MENU_PRESETS_RANDOM: Show_Dialog_Box(DIALOG_JOURNEYBOX); return 1;
     case MENU_PRESETS_EXIT: Request_Exit(); return 1;
     case MENU_VIEW_VSYNC:
         Vsync_On = Vsync_On ? 0 : 1;
@@ -433,7 +458,7 @@ static int On_Command(unsigned command) {
     case MENU_VIEW_OVERLAY_CUSTOM:
         if (Choose_Custom_Scope() == 1) Overlay_Shape(SCOPE_CUSTOM);
         break;
-    case MENU_VIEW_RESOLUTION: Show_Dialog_Box("RESOLUTIONBOX"); return 1;
+    case MENU_VIEW_RESOLUTION: Show_Dialog_Box(DIALOG_RESOLUTIONBOX); return 1;
     case MENU_VIEW_PREVIEW_ACTIVE: Plasma_Settings.preview_active = Plasma_Settings.preview_active ? 0 : 1; break;
     case MENU_VIEW_TITLES: Plasma_Settings.titles_on = Plasma_Settings.titles_on ? 0 : 1; break;
     case MENU_VIEW_TOGGLE_MAXIMISE_WINDOW:
@@ -442,14 +467,14 @@ static int On_Command(unsigned command) {
         else
             Maximise_Window();
         return 1;
-    case MENU_PLASMA_SPEED: Show_Dialog_Box("SPEEDBOX"); return 1;
-    case MENU_PLASMA_CONTRAST: Show_Dialog_Box("CONTRASTBOX"); return 1;
-    case MENU_PLASMA_RIPPLES: Show_Dialog_Box("ANGLE_ABOX"); return 1;
-    case MENU_PLASMA_INTERFERENCE: Show_Dialog_Box("ANGLE_BBOX"); return 1;
-    case MENU_PLASMA_SWAY: Show_Dialog_Box("SWAYBOX"); return 1;
-    case MENU_PLASMA_COLOUR_SELECT: Show_Dialog_Box("COLOURBOX"); return 1;
-    case MENU_PLASMA_COLOUR_RANDOM: Show_Dialog_Box("RANDOMCOLOURBOX"); return 1;
-    case MENU_PLASMA_COMPLEXITY: Show_Dialog_Box("CONSTANT_ABOX"); return 1;
+    case MENU_PLASMA_SPEED: Show_Dialog_Box(DIALOG_SPEEDBOX); return 1;
+    case MENU_PLASMA_CONTRAST: Show_Dialog_Box(DIALOG_CONTRASTBOX); return 1;
+    case MENU_PLASMA_RIPPLES: Show_Dialog_Box(DIALOG_ANGLE_ABOX); return 1;
+    case MENU_PLASMA_INTERFERENCE: Show_Dialog_Box(DIALOG_ANGLE_BBOX); return 1;
+    case MENU_PLASMA_SWAY: Show_Dialog_Box(DIALOG_SWAYBOX); return 1;
+    case MENU_PLASMA_COLOUR_SELECT: Show_Dialog_Box(DIALOG_COLOURBOX); return 1;
+    case MENU_PLASMA_COLOUR_RANDOM: Show_Dialog_Box(DIALOG_RANDOMCOLOURBOX); return 1;
+    case MENU_PLASMA_COMPLEXITY: Show_Dialog_Box(DIALOG_CONSTANT_ABOX); return 1;
     case MENU_PLASMA_BRIGHTEN:
         if (Plasma_Settings.brighten) {
             Modify_Plasma(MODIFY_BRIGHTEN, 0, 0);
@@ -484,7 +509,7 @@ static int On_Command(unsigned command) {
     case MENU_KALEIDOSCOPE_ON: Toggle_Kaleidoscope(); break;
     case MENU_KALEIDOSCOPE_STRETCH: Plasma_Settings.stretch = Plasma_Settings.stretch ? 0 : 1; break;
     case MENU_KALEIDOSCOPE_GRANULARITY: {
-        Show_Dialog_Box("GRANULARITYBOX");
+        Show_Dialog_Box(DIALOG_GRANULARITYBOX);
         // The new granularity is applied to a kaleidoscope that is on; one that is off stays off
         // (a rebuild would switch it on behind its unticked menu item).
         int was_active = Kaleidoscope_Active;
@@ -506,12 +531,14 @@ static int On_Command(unsigned command) {
     case MENU_SLIDES_SPEED:
     case MENU_OBJECTS_SELECT:
     case MENU_SLIDES_BACKGROUND:
-        Show_Dialog_Box(command == MENU_SLIDES_SPEED ? "SLIDESPEEDBOX" : command == MENU_OBJECTS_SELECT ? "SLIDEOBJECTSBOX" : "BACKGROUNDBOX");
+        Show_Dialog_Box(command == MENU_SLIDES_SPEED     ? DIALOG_SLIDESPEEDBOX
+                        : command == MENU_OBJECTS_SELECT ? DIALOG_SLIDEOBJECTSBOX
+                                                         : DIALOG_BACKGROUNDBOX);
         Modify_Plasma(MODIFY_SLIDES_ON, 1.0f, 0);
         return 1;
-    case MENU_SLIDES_FADE: Show_Dialog_Box("FADEBOX"); return 1;
-    case MENU_SLIDES_ZONES: Show_Dialog_Box("ZONEBOX"); return 1;
-    case MENU_SLIDES_DIRECTION: Show_Dialog_Box("DIRECTIONBOX"); return 1;
+    case MENU_SLIDES_FADE: Show_Dialog_Box(DIALOG_FADEBOX); return 1;
+    case MENU_SLIDES_ZONES: Show_Dialog_Box(DIALOG_ZONEBOX); return 1;
+    case MENU_SLIDES_DIRECTION: Show_Dialog_Box(DIALOG_DIRECTIONBOX); return 1;
     case MENU_BLEND_MODE_HUE: Plasma_Settings.blend_mode = 1; break;
     case MENU_BLEND_MODE_LIGHT: Plasma_Settings.blend_mode = 2; break;
     case MENU_BLEND_MODE_OFF: Plasma_Settings.blend_mode = 0; break;
@@ -534,8 +561,8 @@ static int On_Command(unsigned command) {
         Refresh_Plasma();
         break;
     case MENU_HELP_INSTRUCTIONS: Open_Help(); return 1;
-    case MENU_HELP_SYSTEM_INFO: Show_Dialog_Box("INFOBOX"); return 1;
-    case MENU_HELP_ABOUT: Show_Dialog_Box("ABOUTBOX"); return 1;
+    case MENU_HELP_SYSTEM_INFO: Show_Dialog_Box(DIALOG_INFOBOX); return 1;
+    case MENU_HELP_ABOUT: Show_Dialog_Box(DIALOG_ABOUTBOX); return 1;
     default: return 0;
     }
     Update_Menu_Checks();
