@@ -11,6 +11,7 @@
 #include "display/blit.h"
 #include "display/display_setup.h"
 #include "kaleidoscope/kaleidoscope.h"
+#include "platform/clamp.h"
 #include "plasma/plasma.h"
 #include "resources/dialogs.h"
 #include "settings/plasma_settings.h"
@@ -31,10 +32,6 @@ static int Truncate(double value, int fallback) {
     if (value >= 2147483647.0) return INT_MAX;
     if (value <= -2147483648.0) return INT_MIN;
     return (int)value;
-}
-
-static int Clamp(int value, int minimum, int maximum) {
-    return value < minimum ? minimum : value > maximum ? maximum : value;
 }
 
 // One step of a bar: line and page steps by their step, kept within the range; thumb codes

@@ -10,6 +10,7 @@
 #include "display/surface.h"
 #include "kaleidoscope/kaleidoscope.h"
 #include "kaleidoscope/scope.h"
+#include "platform/clamp.h"
 #include "platform/ddraw.h"
 #include "platform/dialog.h"
 #include "platform/gdi.h"
@@ -25,10 +26,6 @@
 #include "waves/wave_dialog.h"
 
 // ---- shared pieces ----
-
-static int Clamp(int value, int minimum, int maximum) {
-    return value < minimum ? minimum : value > maximum ? maximum : value;
-}
 
 // value + step without overflowing (working values may come from any preset file).
 static int Add_Clamped(int value, int step) {
