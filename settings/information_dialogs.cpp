@@ -5,10 +5,8 @@
 
 #include <cstdio>
 
-#include "display/blit.h"
 #include "display/display_setup.h"
 #include "display/surface.h"
-#include "kaleidoscope/kaleidoscope.h"
 #include "platform/ddraw.h"
 #include "platform/files.h"
 #include "platform/gdi.h"
@@ -17,6 +15,7 @@
 #include "settings/plasma_settings.h"
 #include "settings/preset_files.h"
 #include "settings/setting_changes.h"
+#include "shell/dialog_helpers.h"
 #include "shell/error_log.h"
 #include "shell/globals.h"
 #include "slides/objects.h"
@@ -32,13 +31,6 @@ static void Release_About_Picture() {
     if (About_Picture) DDraw_Release_Surface(About_Picture);
     About_Picture = nullptr;
     About_Width = About_Height = 0;
-}
-
-// The picture behind a moved dialog, presented again.
-static void Present_Main_Picture() {
-    if (!Hidden_Surface) return;  // nothing drawn yet (the introduction comes before the display)
-    if (Kaleidoscope_Active) Stretch_Kaleidoscope(Hidden_Surface, Visible_Surface);
-    else Display_Hidden_Surface();
 }
 
 // ---- the about box ----
@@ -68,7 +60,7 @@ int About_Dialog_Box(Dialog_Window dialog, unsigned message, uint64_t wparam, in
             return 1;
         }
         return 0;
-    case WM_MOVE: Present_Main_Picture(); return 0;
+    case WM_MOVE: Dialog_Present_Picture(); return 0;
     default: return 0;
     }
 }
@@ -102,8 +94,7 @@ int Show_About_Box() {
 int Resolution_Dialog_Box(Dialog_Window dialog, unsigned message, uint64_t wparam, int64_t) {
     switch (message) {
     case WM_INITDIALOG:
-        Dialog_Show_Cursor(1);
-        Dialog_Flip_To_GDI_Surface();
+        Dialog_Begin_Cursor(1);
         for (int i = 0; i < RESOLUTION_COUNT; i++) {
             int width = 0, height = 0, bpp = 0;
             char text[64];
@@ -120,20 +111,17 @@ int Resolution_Dialog_Box(Dialog_Window dialog, unsigned message, uint64_t wpara
             int index = Dlg_List_Get_Selection(dialog, IDC_RESOLUTION_LIST);
             if (index >= 0 && index < RESOLUTION_COUNT) Modify_Plasma(MODIFY_RESOLUTION, (float)index, 0);
             End_Dialog(dialog, IDOK);
-            Dialog_Show_Cursor(0);
+            Dialog_End_Cursor(1);
             return 1;
         }
         case IDCANCEL:
             End_Dialog(dialog, IDCANCEL);
-            Dialog_Show_Cursor(0);
+            Dialog_End_Cursor(1);
             return 1;
         case IDC_DEFAULT: Dlg_List_Set_Selection(dialog, IDC_RESOLUTION_LIST, 1); return 1;
         default: return 0;
         }
-    case WM_MOVE:
-        if (Screen_Mode == WINDOWED && Hidden_Surface && !Stretch_Kaleidoscope(Hidden_Surface, Visible_Surface))
-            Display_Hidden_Surface();
-        return 0;
+    case WM_MOVE: Dialog_Present_Windowed(); return 0;
     default: return 0;
     }
 }
@@ -145,8 +133,7 @@ int Run_Dialog_RESOLUTIONBOX() { return Dialog_Box(Main_Window, &RESOLUTIONBOX_T
 int Info_Dialog_Box(Dialog_Window dialog, unsigned message, uint64_t wparam, int64_t) {
     switch (message) {
     case WM_INITDIALOG: {
-        Dialog_Show_Cursor(1);
-        Dialog_Flip_To_GDI_Surface();
+        Dialog_Begin_Cursor(1);
         Sys_Memory_Status memory = {0, 0};
         Sys_Global_Memory_Status(&memory);
         uint32_t total_video = 0, free_video = 0;
@@ -164,11 +151,11 @@ int Info_Dialog_Box(Dialog_Window dialog, unsigned message, uint64_t wparam, int
         // OK, and Esc as the system's dialogs give it.
         if (DLG_LOWORD(wparam) == IDOK || DLG_LOWORD(wparam) == IDCANCEL) {
             End_Dialog(dialog, DLG_LOWORD(wparam));
-            Dialog_Show_Cursor(0);
+            Dialog_End_Cursor(1);
             return 1;
         }
         return 0;
-    case WM_MOVE: Present_Main_Picture(); return 0;
+    case WM_MOVE: Dialog_Present_Picture(); return 0;
     default: return 0;
     }
 }
@@ -188,7 +175,7 @@ int Introduction_Dialog_Box(Dialog_Window dialog, unsigned message, uint64_t wpa
             return 1;
         }
         return 0;
-    case WM_MOVE: Present_Main_Picture(); return 0;
+    case WM_MOVE: Dialog_Present_Picture(); return 0;
     default: return 0;
     }
 }

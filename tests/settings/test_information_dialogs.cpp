@@ -6,7 +6,9 @@
 #include <string>
 
 #include "display/bmp_writer.h"
+#include "display/display_setup.h"
 #include "display/surface.h"
+#include "kaleidoscope/kaleidoscope.h"
 #include "platform/ddraw.h"
 #include "platform/dialog.h"
 #include "platform/gdi.h"
@@ -107,6 +109,27 @@ TEST_F(Information_Dialogs, ResolutionLeavesTheWindowsCursorVisible) {
     Script_Set("ok");
     Run_Dialog_RESOLUTIONBOX();
     EXPECT_EQ(Win_Cursor_Visible(), 1);
+}
+
+// With the kaleidoscope off, the picture behind the moved dialog is the frame itself, not a
+// stretch of the pattern a kaleidoscope that was on left the size of.
+TEST_F(Information_Dialogs, AMovedResolutionDialogShowsTheFrameWhileTheKaleidoscopeIsOff) {
+    Kaleidoscope_Active = 0;
+    Kaleidoscope_Width = Kaleidoscope_Height = 16;
+    // Red where a 2W x 2W pattern would be, blue elsewhere.
+    DD_Blt_Fx fx = {sizeof(DD_Blt_Fx), 0, 0x0000FFu};
+    ASSERT_EQ(DD_OK, DDraw_Blt(Hidden_Surface, nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx));
+    DD_Rect pattern = {0, 0, 32, 32};
+    fx.fill_colour = 0xFF0000u;
+    ASSERT_EQ(DD_OK, DDraw_Blt(Hidden_Surface, &pattern, nullptr, nullptr, DDBLT_COLORFILL, &fx));
+    Script_Set("move;ok");
+    EXPECT_EQ(Run_Dialog_RESOLUTIONBOX(), IDOK);
+    Gdi_Dc dc = nullptr;
+    ASSERT_EQ(DDraw_Get_DC(Visible_Surface, &dc), DD_OK);
+    Gdi_Colour middle = Gdi_Get_Pixel(dc, Screen_Width / 2, Screen_Height / 2);
+    DDraw_Release_DC(Visible_Surface, dc);
+    EXPECT_EQ(middle, GDI_RGB(0, 0, 255));
+    Kaleidoscope_Width = Kaleidoscope_Height = 0;
 }
 
 TEST_F(Information_Dialogs, SystemInformationShowsTheMemoryFigures) {
