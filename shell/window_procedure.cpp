@@ -38,7 +38,7 @@
 #include "slides/slide_dialogs.h"
 #include "titles/titles.h"
 
-char Preset_Path[260] = "";
+char Preset_Path[MAX_PATH_LENGTH] = "";
 int Last_Client_Width = 0, Last_Client_Height = 0;
 Win_File_Dialog_Record Preset_File_Dialog;
 const char Preset_File_Filter[] =
@@ -367,7 +367,7 @@ static void Prepare_Preset_Dialog() {
 }
 
 static void Save_As() {
-    static char title[260];
+    static char title[MAX_PATH_LENGTH];
     Prepare_Preset_Dialog();
     if (!Choose_Save_File(Main_Window, Preset_Path, title)) return;
     if (!Save_Plasma_Settings_To_File(Preset_Path)) Log_Formatted("Unable to write file %s", Preset_Path);
@@ -391,7 +391,7 @@ static void Save_Preset() {
 }
 
 static void Open_Preset() {
-    static char title[260];
+    static char title[MAX_PATH_LENGTH];
     Prepare_Preset_Dialog();
     if (!Choose_Open_File(Main_Window, Preset_Path, title)) return;
     if (!Read_Plasma_Settings_From_File(Preset_Path)) {
@@ -690,8 +690,8 @@ int Prepare_File_Dialog(Win_Window owner, const char* initial_folder, int kind) 
     Preset_File_Dialog.filter = Preset_File_Filter;
     Preset_File_Dialog.filter_index = (unsigned)kind;
     Preset_File_Dialog.default_ext = extensions[kind - 1];
-    Preset_File_Dialog.max_file = 260;
-    Preset_File_Dialog.max_file_title = 260;
+    Preset_File_Dialog.max_file = MAX_PATH_LENGTH;
+    Preset_File_Dialog.max_file_title = MAX_PATH_LENGTH;
     Preset_File_Dialog.initial_dir = initial_folder;
     return 1;
 }
@@ -714,8 +714,8 @@ int Choose_Save_File(Win_Window owner, char* file, char* title) {
 
 int Choose_Custom_Scope() {
     static char folder[MAX_PATH_LENGTH];
-    static char file[260];
-    static char title[260];
+    static char file[MAX_PATH_LENGTH];
+    static char title[MAX_PATH_LENGTH];
     Join_Path(folder, sizeof folder, Windows_Folder, "Quillorne\\Data\\Bmp\\Overlays\\");
     Prepare_File_Dialog(Main_Window, folder, 3);
     if (Choose_Open_File(Main_Window, file, title)) {
