@@ -5,7 +5,6 @@
 #include "plasma/plasma_dialogs.h"
 
 #include <climits>
-#include <cmath>
 #include <cstdio>
 
 #include "display/blit.h"
@@ -15,6 +14,7 @@
 #include "resources/dialogs.h"
 #include "settings/plasma_settings.h"
 #include "settings/setting_changes.h"
+#include "shell/dialog_helpers.h"
 #include "shell/globals.h"
 
 int Sway_Working_Value = 0;
@@ -23,57 +23,6 @@ int Random_Colour_Working_Value = 0;
 // The colour dialog's flags as found when it opened.
 static int32_t Darken_Red_At_Open = 0, Darken_Green_At_Open = 0, Darken_Blue_At_Open = 0;
 static int32_t Invert_Colour_At_Open = 1;
-
-// Truncation toward zero that stays defined for any stored value: a value that is not a
-// number takes the fallback, one beyond the int range is held at its end.
-static int Truncate(double value, int fallback) {
-    if (!std::isfinite(value)) return fallback;
-    if (value >= 2147483647.0) return INT_MAX;
-    if (value <= -2147483648.0) return INT_MIN;
-    return (int)value;
-}
-
-static int Clamp(int value, int minimum, int maximum) {
-    return value < minimum ? minimum : value > maximum ? maximum : value;
-}
-
-// One step of a bar: line and page steps by their step, kept within the range; thumb codes
-// take the position; the ends give the range's ends. Answers 1 for the codes 0..7.
-static int Scroll_Step(int code, int position, int* value, int minimum, int maximum, int line_step, int page_step) {
-    switch (code) {
-    case SB_LINELEFT: *value = Clamp(*value > INT_MIN + line_step ? *value - line_step : INT_MIN, minimum, maximum); return 1;
-    case SB_LINERIGHT: *value = Clamp(*value < INT_MAX - line_step ? *value + line_step : INT_MAX, minimum, maximum); return 1;
-    case SB_PAGELEFT: *value = Clamp(*value > INT_MIN + page_step ? *value - page_step : INT_MIN, minimum, maximum); return 1;
-    case SB_PAGERIGHT: *value = Clamp(*value < INT_MAX - page_step ? *value + page_step : INT_MAX, minimum, maximum); return 1;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: *value = position; return 1;
-    case SB_LEFT: *value = minimum; return 1;
-    case SB_RIGHT: *value = maximum; return 1;
-    default: return 0;
-    }
-}
-
-static void Show_Value(Dialog_Window dialog, int bar, int number, int value) {
-    Dlg_Set_Scroll_Pos(dialog, bar, value);
-    Dlg_Set_Item_Int(dialog, number, value, 0);
-}
-
-// The last frame again, as the picture behind a moved dialog.
-static int Present_Last_Frame() {
-    if (Kaleidoscope_Active) return Stretch_Kaleidoscope(Hidden_Surface, Visible_Surface);
-    return Display_Hidden_Surface();
-}
-
-static void Open_Over_Full_Screen(int show_cursor) {
-    if (Screen_Mode != FULL_SCREEN) return;
-    if (show_cursor) Dialog_Show_Cursor(1);
-    Dialog_Flip_To_GDI_Surface();
-}
-
-static void Close_Dialog(Dialog_Window dialog, int code) {
-    End_Dialog(dialog, code);
-    if (Screen_Mode == FULL_SCREEN) Dialog_Show_Cursor(0);
-}
 
 // ---- the one-bar family ----
 
@@ -89,14 +38,18 @@ struct Family_Shape {
 };
 
 static const Family_Shape Family[6] = {
-    {1000, 1001, 1, 499, 35},  {1004, 1003, 1, 60, 4},    {1005, 1006, 1, 1000, 16},
-    {1010, 1009, 1, 1000, 54}, {1007, 1008, 10, 120, 95}, {1020, 1019, 1, 999, 50},
+    {IDC_PLASMA_SPEED_BAR, IDC_PLASMA_SPEED_TEXT, 1, 499, 35},
+    {IDC_PLASMA_CONTRAST_BAR, IDC_PLASMA_CONTRAST_TEXT, 1, 60, 4},
+    {IDC_PLASMA_SWAY_BAR, IDC_PLASMA_SWAY_TEXT, 1, 1000, 16},
+    {IDC_PLASMA_RIPPLES_BAR, IDC_PLASMA_RIPPLES_TEXT, 1, 1000, 54},
+    {IDC_PLASMA_INTERFERENCE_BAR, IDC_PLASMA_INTERFERENCE_TEXT, 10, 120, 95},
+    {IDC_PLASMA_COMPLEXITY_BAR, IDC_PLASMA_COMPLEXITY_TEXT, 1, 999, 50},
 };
 
 // The working value of each member.
 static int Family_Value(int member) {
     switch (member) {
-    case FAMILY_SPEED: return Truncate(Plasma_Snapshot.speed, Family[FAMILY_SPEED].default_value);
+    case FAMILY_SPEED: return Dialog_Truncate(Plasma_Snapshot.speed, Family[FAMILY_SPEED].default_value);
     case FAMILY_CONTRAST: return Plasma_Snapshot.contrast;
     case FAMILY_SWAY: return Sway_Working_Value;
     case FAMILY_RIPPLES: return Plasma_Snapshot.ripples_x10;
@@ -135,10 +88,10 @@ static void Family_Open(Dialog_Window dialog, int member) {
     Interference_At_Open = Plasma_Settings.interference;
     const Family_Shape& shape = Family[member];
     if (member == FAMILY_SPEED) Plasma_Snapshot.speed = Family_Value(FAMILY_SPEED);
-    if (member == FAMILY_SWAY) Sway_Working_Value = Truncate(Plasma_Settings.sway * 10.0f, shape.default_value);
+    if (member == FAMILY_SWAY) Sway_Working_Value = Dialog_Truncate(Plasma_Settings.sway * 10.0f, shape.default_value);
     Dlg_Set_Scroll_Range(dialog, shape.bar, shape.minimum, shape.maximum);
-    Show_Value(dialog, shape.bar, shape.number, Family_Value(member));
-    if (member == FAMILY_SPEED) Dlg_Check_Button(dialog, 1056, Plasma_Settings.plasma_ignore_fps != 0);
+    Dialog_Show_Value(dialog, shape.bar, shape.number, Family_Value(member));
+    if (member == FAMILY_SPEED) Dlg_Check_Button(dialog, IDC_IGNORE_FPS_CHECK, Plasma_Settings.plasma_ignore_fps != 0);
 }
 
 static void Family_Apply(int member) {
@@ -183,11 +136,12 @@ static void Family_Cancel(int member) {
     case FAMILY_CONTRAST: Plasma_Snapshot.contrast = Plasma_Settings.contrast; break;
     case FAMILY_SWAY: break;  // rebuilt at the next open
     case FAMILY_RIPPLES:
-        Plasma_Snapshot.ripples_x10 = Truncate((double)Plasma_Settings.ripples * 10.0, Family[member].default_value);
+        Plasma_Snapshot.ripples_x10 =
+            Dialog_Truncate((double)Plasma_Settings.ripples * 10.0, Family[member].default_value);
         break;
     case FAMILY_INTERFERENCE:
         Plasma_Snapshot.interference_x10 =
-            Truncate((double)Plasma_Settings.interference * 10.0, Family[member].default_value);
+            Dialog_Truncate((double)Plasma_Settings.interference * 10.0, Family[member].default_value);
         break;
     default: Plasma_Snapshot.complexity = Plasma_Settings.complexity; break;
     }
@@ -197,21 +151,23 @@ static int Family_Procedure(int member, Dialog_Window dialog, unsigned message, 
     const Family_Shape& shape = Family[member];
     switch (message) {
     case WM_INITDIALOG:
-        Open_Over_Full_Screen(1);
+        Dialog_Begin_Cursor(0);
         Family_Open(dialog, member);
         return 1;
     case WM_HSCROLL: {
-        int value = Family_Value(member);
-        int handled = Scroll_Step(DLG_LOWORD(wparam), DLG_HIWORD(wparam), &value, shape.minimum, shape.maximum, 1, 1);
+        int code = DLG_LOWORD(wparam), handled = code <= SB_RIGHT;
+        int value =
+            Dialog_Scroll_Value(Family_Value(member), code, DLG_HIWORD(wparam), shape.minimum, shape.maximum, 1, 1);
         Set_Family_Value(member, value);
-        Show_Value(dialog, shape.bar, shape.number, value);
+        Dialog_Show_Value(dialog, shape.bar, shape.number, value);
         if (handled) Family_Try(member);
         return handled;
     }
     case WM_COMMAND:
         switch (DLG_LOWORD(wparam)) {
         case IDOK:
-            Close_Dialog(dialog, IDOK);
+            End_Dialog(dialog, IDOK);
+            Dialog_End_Cursor(0);
             // A value already tried out is in the setting; applying it again would only restart
             // the plasma's motion.
             if (Family_Value(member) != Applied_Value) Family_Apply(member);
@@ -220,22 +176,23 @@ static int Family_Procedure(int member, Dialog_Window dialog, unsigned message, 
         case IDCANCEL:
             Family_Restore(member);
             Family_Cancel(member);
-            Close_Dialog(dialog, IDCANCEL);
+            End_Dialog(dialog, IDCANCEL);
+            Dialog_End_Cursor(0);
             return 1;
-        case 3:
+        case IDC_DEFAULT:
             Set_Family_Value(member, shape.default_value);
-            Show_Value(dialog, shape.bar, shape.number, shape.default_value);
+            Dialog_Show_Value(dialog, shape.bar, shape.number, shape.default_value);
             Family_Try(member);
             return 1;
-        case 4:
+        case IDC_IGNORE_FPS_BUTTON:
             if (member != FAMILY_SPEED) return 0;
             // "Ignore fps" takes effect at once; Cancel leaves it.
             Plasma_Settings.plasma_ignore_fps = Plasma_Settings.plasma_ignore_fps ? 0 : 1;
-            Dlg_Check_Button(dialog, 1056, Plasma_Settings.plasma_ignore_fps);
+            Dlg_Check_Button(dialog, IDC_IGNORE_FPS_CHECK, Plasma_Settings.plasma_ignore_fps);
             return 0;
         default: return 0;
         }
-    case WM_MOVE: Present_Last_Frame(); return 0;
+    case WM_MOVE: Dialog_Present_Picture(); return 0;
     default: return 0;
     }
 }
@@ -267,40 +224,45 @@ int Run_Dialog_CONSTANT_ABOX() { return Dialog_Box(Main_Window, &CONSTANT_ABOX_T
 #define RANDOM_COLOUR_MAXIMUM 60000
 
 static void Show_Interval(Dialog_Window dialog) {
-    Show_Value(dialog, 1062, 1061, Random_Colour_Working_Value);
+    Dialog_Show_Value(dialog, IDC_RANDOM_COLOUR_BAR, IDC_RANDOM_COLOUR_TEXT, Random_Colour_Working_Value);
     char text[64];
     snprintf(text, sizeof text, "change every %.2f seconds", (double)((float)Random_Colour_Working_Value * 0.01f));
-    Dlg_Set_Item_Text(dialog, 1063, text);
+    Dlg_Set_Item_Text(dialog, IDC_RANDOM_COLOUR_SECONDS_TEXT, text);
 }
 
 static int Random_Colour_Dialog_Box(Dialog_Window dialog, unsigned message, uint64_t wparam, int64_t) {
     switch (message) {
     case WM_INITDIALOG:
-        Random_Colour_Working_Value = Truncate(Plasma_Settings.random_colour_interval * 100.0, 0);
-        Open_Over_Full_Screen(1);
-        Dlg_Set_Scroll_Range(dialog, 1062, 0, RANDOM_COLOUR_MAXIMUM);
+        Random_Colour_Working_Value = Dialog_Truncate(Plasma_Settings.random_colour_interval * 100.0, 0);
+        Dialog_Begin_Cursor(0);
+        Dlg_Set_Scroll_Range(dialog, IDC_RANDOM_COLOUR_BAR, 0, RANDOM_COLOUR_MAXIMUM);
         Show_Interval(dialog);
         return 1;
     case WM_HSCROLL: {
-        int handled = Scroll_Step(DLG_LOWORD(wparam), DLG_HIWORD(wparam), &Random_Colour_Working_Value, 0,
-                                  RANDOM_COLOUR_MAXIMUM, 100, 1);
+        int code = DLG_LOWORD(wparam), handled = code <= SB_RIGHT;
+        Random_Colour_Working_Value = Dialog_Scroll_Value(Random_Colour_Working_Value, code, DLG_HIWORD(wparam), 0,
+                                                          RANDOM_COLOUR_MAXIMUM, 100, 1);
         Show_Interval(dialog);
         return handled;
     }
     case WM_COMMAND:
         switch (DLG_LOWORD(wparam)) {
         case IDOK:
-            Close_Dialog(dialog, IDOK);
+            End_Dialog(dialog, IDOK);
+            Dialog_End_Cursor(0);
             Plasma_Settings.random_colour_interval = Random_Colour_Working_Value * 0.01;
             return 1;
-        case IDCANCEL: Close_Dialog(dialog, IDCANCEL); return 1;
-        case 3:
+        case IDCANCEL:
+            End_Dialog(dialog, IDCANCEL);
+            Dialog_End_Cursor(0);
+            return 1;
+        case IDC_DEFAULT:
             Random_Colour_Working_Value = 0;
             Show_Interval(dialog);
             return 1;
         default: return 0;
         }
-    case WM_MOVE: Present_Last_Frame(); return 0;
+    case WM_MOVE: Dialog_Present_Picture(); return 0;
     default: return 0;
     }
 }
@@ -310,9 +272,9 @@ int Run_Dialog_RANDOMCOLOURBOX() { return Dialog_Box(Main_Window, &RANDOMCOLOURB
 // ---- the colours, with a live preview ----
 
 static void Show_Colours(Dialog_Window dialog) {
-    Show_Value(dialog, 1012, 1014, Plasma_Snapshot.blue);
-    Show_Value(dialog, 1011, 1016, Plasma_Snapshot.green);
-    Show_Value(dialog, 1013, 1015, Plasma_Snapshot.red);
+    Dialog_Show_Value(dialog, IDC_COLOUR_BLUE_BAR, IDC_COLOUR_BLUE_TEXT, Plasma_Snapshot.blue);
+    Dialog_Show_Value(dialog, IDC_COLOUR_GREEN_BAR, IDC_COLOUR_GREEN_TEXT, Plasma_Snapshot.green);
+    Dialog_Show_Value(dialog, IDC_COLOUR_RED_BAR, IDC_COLOUR_RED_TEXT, Plasma_Snapshot.red);
 }
 
 static void Apply_Colours(uint8_t blue, uint8_t green, uint8_t red) {
@@ -322,12 +284,12 @@ static void Apply_Colours(uint8_t blue, uint8_t green, uint8_t red) {
 }
 
 static void Apply_Check_Boxes(Dialog_Window dialog) {
-    int invert = Dlg_Is_Checked(dialog, 1018) == BST_CHECKED;
+    int invert = Dlg_Is_Checked(dialog, IDC_INVERT_COLOUR_CHECK) == BST_CHECKED;
     Modify_Plasma(MODIFY_INVERT_COLOUR, invert ? 1.0f : 0.0f, 0);
     Plasma_Snapshot.invert_colour = invert;
-    Modify_Plasma(MODIFY_DARKEN_RED, Dlg_Is_Checked(dialog, 1021) == BST_CHECKED ? 1.0f : 0.0f, 0);
-    Modify_Plasma(MODIFY_DARKEN_GREEN, Dlg_Is_Checked(dialog, 1020) == BST_CHECKED ? 1.0f : 0.0f, 0);
-    Modify_Plasma(MODIFY_DARKEN_BLUE, Dlg_Is_Checked(dialog, 1019) == BST_CHECKED ? 1.0f : 0.0f, 0);
+    Modify_Plasma(MODIFY_DARKEN_RED, Dlg_Is_Checked(dialog, IDC_DARKEN_RED_CHECK) == BST_CHECKED ? 1.0f : 0.0f, 0);
+    Modify_Plasma(MODIFY_DARKEN_GREEN, Dlg_Is_Checked(dialog, IDC_DARKEN_GREEN_CHECK) == BST_CHECKED ? 1.0f : 0.0f, 0);
+    Modify_Plasma(MODIFY_DARKEN_BLUE, Dlg_Is_Checked(dialog, IDC_DARKEN_BLUE_CHECK) == BST_CHECKED ? 1.0f : 0.0f, 0);
 }
 
 // One frame of the plasma (and its motion) with the current colours, presented at once.
@@ -341,10 +303,8 @@ static int Preview_Frame() {
 }
 
 static int Colour_Step(int code, int position, uint8_t* colour) {
-    int value = *colour;
-    int handled = Scroll_Step(code, position, &value, 0, 127, 1, 1);
-    *colour = (uint8_t)Clamp(value, 0, 255);
-    return handled;
+    *colour = (uint8_t)Dialog_Scroll_Value(*colour, code, position, 0, 127, 1, 1);
+    return code <= SB_RIGHT;
 }
 
 static int Colour_Dialog_Box(Dialog_Window dialog, unsigned message, uint64_t wparam, int64_t lparam) {
@@ -359,22 +319,22 @@ static int Colour_Dialog_Box(Dialog_Window dialog, unsigned message, uint64_t wp
         Invert_Colour_At_Open = Plasma_Settings.invert_colour;
         Plasma_Snapshot.invert_colour = Plasma_Settings.invert_colour;
         // The cursor is shown as in the other dialogs, so that closing hides it only once.
-        Open_Over_Full_Screen(1);
-        Dlg_Set_Scroll_Range(dialog, 1012, 0, 127);
-        Dlg_Set_Scroll_Range(dialog, 1011, 0, 127);
-        Dlg_Set_Scroll_Range(dialog, 1013, 0, 127);
+        Dialog_Begin_Cursor(0);
+        Dlg_Set_Scroll_Range(dialog, IDC_COLOUR_BLUE_BAR, 0, 127);
+        Dlg_Set_Scroll_Range(dialog, IDC_COLOUR_GREEN_BAR, 0, 127);
+        Dlg_Set_Scroll_Range(dialog, IDC_COLOUR_RED_BAR, 0, 127);
         Show_Colours(dialog);
-        Dlg_Check_Button(dialog, 1018, Plasma_Snapshot.invert_colour == 1);
-        Dlg_Check_Button(dialog, 1021, Plasma_Settings.darken_red == 1);
-        Dlg_Check_Button(dialog, 1020, Plasma_Settings.darken_green == 1);
-        Dlg_Check_Button(dialog, 1019, Plasma_Settings.darken_blue == 1);
+        Dlg_Check_Button(dialog, IDC_INVERT_COLOUR_CHECK, Plasma_Snapshot.invert_colour == 1);
+        Dlg_Check_Button(dialog, IDC_DARKEN_RED_CHECK, Plasma_Settings.darken_red == 1);
+        Dlg_Check_Button(dialog, IDC_DARKEN_GREEN_CHECK, Plasma_Settings.darken_green == 1);
+        Dlg_Check_Button(dialog, IDC_DARKEN_BLUE_CHECK, Plasma_Settings.darken_blue == 1);
         return 1;
     case WM_HSCROLL: {
         int code = DLG_LOWORD(wparam), position = DLG_HIWORD(wparam), handled = 0;
         switch ((int)lparam) {
-        case 1012: handled = Colour_Step(code, position, &Plasma_Snapshot.blue); break;
-        case 1011: handled = Colour_Step(code, position, &Plasma_Snapshot.green); break;
-        case 1013: handled = Colour_Step(code, position, &Plasma_Snapshot.red); break;
+        case IDC_COLOUR_BLUE_BAR: handled = Colour_Step(code, position, &Plasma_Snapshot.blue); break;
+        case IDC_COLOUR_GREEN_BAR: handled = Colour_Step(code, position, &Plasma_Snapshot.green); break;
+        case IDC_COLOUR_RED_BAR: handled = Colour_Step(code, position, &Plasma_Snapshot.red); break;
         default: break;
         }
         if (!handled) return 0;
@@ -392,7 +352,8 @@ static int Colour_Dialog_Box(Dialog_Window dialog, unsigned message, uint64_t wp
         case IDOK:
             Apply_Colours(Plasma_Snapshot.blue, Plasma_Snapshot.green, Plasma_Snapshot.red);
             Apply_Check_Boxes(dialog);
-            Close_Dialog(dialog, IDOK);
+            End_Dialog(dialog, IDOK);
+            Dialog_End_Cursor(0);
             return 1;
         case IDCANCEL:
             Plasma_Snapshot.blue = Plasma_Snapshot.blue_at_open;
@@ -405,18 +366,19 @@ static int Colour_Dialog_Box(Dialog_Window dialog, unsigned message, uint64_t wp
             // The live preview may have changed the colour logic too: it goes back as well.
             Modify_Plasma(MODIFY_INVERT_COLOUR, (float)Invert_Colour_At_Open, 0);
             Plasma_Snapshot.invert_colour = Invert_Colour_At_Open;
-            Close_Dialog(dialog, IDCANCEL);
+            End_Dialog(dialog, IDCANCEL);
+            Dialog_End_Cursor(0);
             return 1;
-        case 1018:
-        case 1019:
-        case 1020:
-        case 1021:
+        case IDC_INVERT_COLOUR_CHECK:
+        case IDC_DARKEN_BLUE_CHECK:
+        case IDC_DARKEN_GREEN_CHECK:
+        case IDC_DARKEN_RED_CHECK:
             // A box ticked from the keyboard shows on the picture as one ticked with the mouse.
             Apply_Check_Boxes(dialog);
             return 0;
         default: return 0;
         }
-    case WM_MOVE: Present_Last_Frame(); return 0;
+    case WM_MOVE: Dialog_Present_Picture(); return 0;
     default: return 0;
     }
 }

@@ -4,17 +4,15 @@
 #define QUILLORNE_RESOURCES_DIALOGS_SLIDES_H
 
 #include "platform/dialog.h"
+#include "resources/dialog_controls.h"
 
-// Control ids the dialog procedures address (IDOK 1 and IDCANCEL 2 come from platform/system.h).
-#define IDC_DEFAULT 3
+// Control ids the dialog procedures address.
 
 #define IDC_GRANULARITY_BAR 1026
 #define IDC_GRANULARITY_TEXT 1027
 
 #define IDC_SLIDE_SPEED_BAR 1028
 #define IDC_SLIDE_SPEED_TEXT 1029
-#define IDC_IGNORE_FPS_BUTTON 4
-#define IDC_IGNORE_FPS_CHECK 1056
 
 #define IDC_OBJECT_FREQUENCY_BAR 1030
 #define IDC_OBJECT_FREQUENCY_TEXT 1031

@@ -5,10 +5,8 @@
 
 #include <cstdio>
 
-#include "display/blit.h"
 #include "display/display_setup.h"
 #include "display/surface.h"
-#include "kaleidoscope/kaleidoscope.h"
 #include "platform/ddraw.h"
 #include "platform/files.h"
 #include "platform/gdi.h"
@@ -17,6 +15,7 @@
 #include "settings/plasma_settings.h"
 #include "settings/preset_files.h"
 #include "settings/setting_changes.h"
+#include "shell/dialog_helpers.h"
 #include "shell/error_log.h"
 #include "shell/globals.h"
 #include "slides/objects.h"
@@ -34,13 +33,6 @@ static void Release_About_Picture() {
     About_Width = About_Height = 0;
 }
 
-// The picture behind a moved dialog, presented again.
-static void Present_Main_Picture() {
-    if (!Hidden_Surface) return;  // nothing drawn yet (the introduction comes before the display)
-    if (Kaleidoscope_Active) Stretch_Kaleidoscope(Hidden_Surface, Visible_Surface);
-    else Display_Hidden_Surface();
-}
-
 // ---- the about box ----
 
 int About_Dialog_Box(Dialog_Window dialog, unsigned message, uint64_t wparam, int64_t) {
@@ -51,12 +43,12 @@ int About_Dialog_Box(Dialog_Window dialog, unsigned message, uint64_t wparam, in
         Gdi_Dc source = nullptr, dest = nullptr;
         Win_Rect rect;
         if (DDraw_Get_DC(About_Picture, &source) != DD_OK) return 1;
-        if (Dlg_Get_Item_DC(dialog, 1023, &dest) && Dlg_Get_Client_Rect(dialog, 1023, &rect)) {
+        if (Dlg_Get_Item_DC(dialog, IDC_ABOUT_PICTURE, &dest) && Dlg_Get_Client_Rect(dialog, IDC_ABOUT_PICTURE, &rect)) {
             if (!Gdi_Stretch_Blt(dest, 0, 0, rect.right - rect.left, rect.bottom - rect.top, source, 0, 0, About_Width,
                                  About_Height, SRCCOPY))
                 Log_Message("About_Dialog_Box():StrecthBlt failed");
         }
-        if (dest) Dlg_Release_Item_DC(dialog, 1023, dest);
+        if (dest) Dlg_Release_Item_DC(dialog, IDC_ABOUT_PICTURE, dest);
         DDraw_Release_DC(About_Picture, source);
         return 1;
     }
@@ -68,7 +60,7 @@ int About_Dialog_Box(Dialog_Window dialog, unsigned message, uint64_t wparam, in
             return 1;
         }
         return 0;
-    case WM_MOVE: Present_Main_Picture(); return 0;
+    case WM_MOVE: Dialog_Present_Picture(); return 0;
     default: return 0;
     }
 }
@@ -102,38 +94,34 @@ int Show_About_Box() {
 int Resolution_Dialog_Box(Dialog_Window dialog, unsigned message, uint64_t wparam, int64_t) {
     switch (message) {
     case WM_INITDIALOG:
-        Dialog_Show_Cursor(1);
-        Dialog_Flip_To_GDI_Surface();
+        Dialog_Begin_Cursor(1);
         for (int i = 0; i < RESOLUTION_COUNT; i++) {
             int width = 0, height = 0, bpp = 0;
             char text[64];
             Decode_Resolution(i, &width, &height, &bpp);
             snprintf(text, sizeof text, "%-4d x %-4d x %d", width, height, bpp);
-            Dlg_List_Add_String(dialog, 1040, text);
+            Dlg_List_Add_String(dialog, IDC_RESOLUTION_LIST, text);
         }
         // A stored index outside the table selects nothing.
-        Dlg_List_Set_Selection(dialog, 1040, Plasma_Settings.resolution);
+        Dlg_List_Set_Selection(dialog, IDC_RESOLUTION_LIST, Plasma_Settings.resolution);
         return 1;
     case WM_COMMAND:
         switch (DLG_LOWORD(wparam)) {
         case IDOK: {
-            int index = Dlg_List_Get_Selection(dialog, 1040);
+            int index = Dlg_List_Get_Selection(dialog, IDC_RESOLUTION_LIST);
             if (index >= 0 && index < RESOLUTION_COUNT) Modify_Plasma(MODIFY_RESOLUTION, (float)index, 0);
             End_Dialog(dialog, IDOK);
-            Dialog_Show_Cursor(0);
+            Dialog_End_Cursor(1);
             return 1;
         }
         case IDCANCEL:
             End_Dialog(dialog, IDCANCEL);
-            Dialog_Show_Cursor(0);
+            Dialog_End_Cursor(1);
             return 1;
-        case 3: Dlg_List_Set_Selection(dialog, 1040, 1); return 1;
+        case IDC_DEFAULT: Dlg_List_Set_Selection(dialog, IDC_RESOLUTION_LIST, 1); return 1;
         default: return 0;
         }
-    case WM_MOVE:
-        if (Screen_Mode == WINDOWED && Hidden_Surface && !Stretch_Kaleidoscope(Hidden_Surface, Visible_Surface))
-            Display_Hidden_Surface();
-        return 0;
+    case WM_MOVE: Dialog_Present_Windowed(); return 0;
     default: return 0;
     }
 }
@@ -145,30 +133,29 @@ int Run_Dialog_RESOLUTIONBOX() { return Dialog_Box(Main_Window, &RESOLUTIONBOX_T
 int Info_Dialog_Box(Dialog_Window dialog, unsigned message, uint64_t wparam, int64_t) {
     switch (message) {
     case WM_INITDIALOG: {
-        Dialog_Show_Cursor(1);
-        Dialog_Flip_To_GDI_Surface();
+        Dialog_Begin_Cursor(1);
         Sys_Memory_Status memory = {0, 0};
         Sys_Global_Memory_Status(&memory);
         uint32_t total_video = 0, free_video = 0;
         Get_Available_Video_Memory(&total_video, &free_video);
         char text[128];
         snprintf(text, sizeof text, "Video ram free %.2lf Mb", (double)free_video / 1048576.0);
-        Dlg_Set_Item_Text(dialog, 1051, text);
+        Dlg_Set_Item_Text(dialog, IDC_INFO_VIDEO_RAM_TEXT, text);
         snprintf(text, sizeof text, "Total system ram %.2lf Mb", (double)memory.total_physical / 1048576.0);
-        Dlg_Set_Item_Text(dialog, 1052, text);
+        Dlg_Set_Item_Text(dialog, IDC_INFO_SYSTEM_RAM_TEXT, text);
         snprintf(text, sizeof text, "Objects occupy %.2lf Mb of system ram", (double)Objects_Memory_Mb);
-        Dlg_Set_Item_Text(dialog, 1053, text);
+        Dlg_Set_Item_Text(dialog, IDC_INFO_OBJECTS_RAM_TEXT, text);
         return 1;
     }
     case WM_COMMAND:
         // OK, and Esc as the system's dialogs give it.
         if (DLG_LOWORD(wparam) == IDOK || DLG_LOWORD(wparam) == IDCANCEL) {
             End_Dialog(dialog, DLG_LOWORD(wparam));
-            Dialog_Show_Cursor(0);
+            Dialog_End_Cursor(1);
             return 1;
         }
         return 0;
-    case WM_MOVE: Present_Main_Picture(); return 0;
+    case WM_MOVE: Dialog_Present_Picture(); return 0;
     default: return 0;
     }
 }
@@ -188,7 +175,7 @@ int Introduction_Dialog_Box(Dialog_Window dialog, unsigned message, uint64_t wpa
             return 1;
         }
         return 0;
-    case WM_MOVE: Present_Main_Picture(); return 0;
+    case WM_MOVE: Dialog_Present_Picture(); return 0;
     default: return 0;
     }
 }

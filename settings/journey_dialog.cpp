@@ -8,16 +8,14 @@
 #include "resources/dialogs_slides.h"
 #include "settings/plasma_settings.h"
 #include "settings/random_presets.h"
+#include "shell/dialog_helpers.h"
 #include "shell/globals.h"
-#include "slides/slide_dialogs.h"
 
 static int Journey_Interval, Journey_Speed;
 
 static void Show_Journey_Values(Dialog_Window dialog) {
-    Dlg_Set_Scroll_Pos(dialog, IDC_JOURNEY_INTERVAL_BAR, Journey_Interval);
-    Dlg_Set_Item_Int(dialog, IDC_JOURNEY_INTERVAL_TEXT, Journey_Interval, 0);
-    Dlg_Set_Scroll_Pos(dialog, IDC_JOURNEY_SPEED_BAR, Journey_Speed);
-    Dlg_Set_Item_Int(dialog, IDC_JOURNEY_SPEED_TEXT, Journey_Speed, 0);
+    Dialog_Show_Value(dialog, IDC_JOURNEY_INTERVAL_BAR, IDC_JOURNEY_INTERVAL_TEXT, Journey_Interval);
+    Dialog_Show_Value(dialog, IDC_JOURNEY_SPEED_BAR, IDC_JOURNEY_SPEED_TEXT, Journey_Speed);
 }
 
 static int Journey_Procedure(Dialog_Window dialog, unsigned message, uint64_t wparam, int64_t lparam) {

@@ -22,6 +22,7 @@
 #include "settings/setting_changes.h"
 #include "shell/data_folder.h"
 #include "shell/error_log.h"
+#include "shell/file_dialog.h"
 #include "shell/frame_clock.h"
 #include "shell/frame_driver.h"
 #include "shell/globals.h"

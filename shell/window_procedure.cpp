@@ -19,6 +19,7 @@
 #include "platform/window_sizing.h"
 #include "plasma/plasma.h"
 #include "plasma/plasma_dialogs.h"
+#include "resources/menu_commands.h"
 #include "resources/menus.h"
 #include "settings/information_dialogs.h"
 #include "settings/journey_dialog.h"
@@ -27,6 +28,7 @@
 #include "settings/random_presets.h"
 #include "settings/setting_changes.h"
 #include "shell/error_log.h"
+#include "shell/file_dialog.h"
 #include "shell/frame_clock.h"
 #include "shell/frame_driver.h"
 #include "shell/globals.h"
@@ -37,11 +39,8 @@
 #include "slides/slide_dialogs.h"
 #include "titles/titles.h"
 
-char Preset_Path[260] = "";
+char Preset_Path[MAX_PATH_LENGTH] = "";
 int Last_Client_Width = 0, Last_Client_Height = 0;
-Win_File_Dialog_Record Preset_File_Dialog;
-const char Preset_File_Filter[] =
-    "Data Files (*.DAT)\0*.dat\0ASCII Files (*.ASC)\0*.asc\0Bitmap Files (*.BMP)\0*.bmp\0All Files (*.*)\0*.*\0";
 static int Procedure_Started = 0;
 static const char Caption_Prefix[] = " Quillorne:   ";
 
@@ -66,29 +65,54 @@ static int Join_Path(char* out, size_t size, const char* first, const char* seco
 
 static void Request_Exit() { Win_Post_Message(Main_Window, WM_DESTROY, 0, 0); }
 
-// Opens a dialog of the program by its template name; answers its end code (-1 when it could
-// not be shown or no dialog has that name).
-static int Show_Dialog_Box(const char* name) {
-    if (strcmp(name, "ABOUTBOX") == 0) return Show_About_Box();
-    if (strcmp(name, "RESOLUTIONBOX") == 0) return Run_Dialog_RESOLUTIONBOX();
-    if (strcmp(name, "INFOBOX") == 0) return Run_Dialog_INFOBOX();
-    if (strcmp(name, "SPEEDBOX") == 0) return Run_Dialog_SPEEDBOX();
-    if (strcmp(name, "CONTRASTBOX") == 0) return Run_Dialog_CONTRASTBOX();
-    if (strcmp(name, "SWAYBOX") == 0) return Run_Dialog_SWAYBOX();
-    if (strcmp(name, "ANGLE_ABOX") == 0) return Run_Dialog_ANGLE_ABOX();
-    if (strcmp(name, "ANGLE_BBOX") == 0) return Run_Dialog_ANGLE_BBOX();
-    if (strcmp(name, "CONSTANT_ABOX") == 0) return Run_Dialog_CONSTANT_ABOX();
-    if (strcmp(name, "RANDOMCOLOURBOX") == 0) return Run_Dialog_RANDOMCOLOURBOX();
-    if (strcmp(name, "COLOURBOX") == 0) return Run_Dialog_COLOURBOX();
-    if (strcmp(name, "JOURNEYBOX") == 0) return Run_Dialog_JOURNEYBOX();
-    if (strcmp(name, "GRANULARITYBOX") == 0) return Run_Dialog_GRANULARITYBOX();
-    if (strcmp(name, "SLIDESPEEDBOX") == 0) return Run_Dialog_SLIDESPEEDBOX();
-    if (strcmp(name, "SLIDEOBJECTSBOX") == 0) return Run_Dialog_SLIDEOBJECTSBOX();
-    if (strcmp(name, "BACKGROUNDBOX") == 0) return Run_Dialog_BACKGROUNDBOX();
-    if (strcmp(name, "ZONEBOX") == 0) return Run_Dialog_ZONEBOX();
-    if (strcmp(name, "DIRECTIONBOX") == 0) return Run_Dialog_DIRECTIONBOX();
-    if (strcmp(name, "FADEBOX") == 0) return Run_Dialog_FADEBOX();
-    Log_Formatted("Show_Dialog_Box(): no dialog %s", name);
+// The dialogs the menus open, one for each template.
+enum Program_Dialog {
+    DIALOG_ABOUTBOX,
+    DIALOG_RESOLUTIONBOX,
+    DIALOG_INFOBOX,
+    DIALOG_SPEEDBOX,
+    DIALOG_CONTRASTBOX,
+    DIALOG_SWAYBOX,
+    DIALOG_ANGLE_ABOX,
+    DIALOG_ANGLE_BBOX,
+    DIALOG_CONSTANT_ABOX,
+    DIALOG_RANDOMCOLOURBOX,
+    DIALOG_COLOURBOX,
+    DIALOG_JOURNEYBOX,
+    DIALOG_GRANULARITYBOX,
+    DIALOG_SLIDESPEEDBOX,
+    DIALOG_SLIDEOBJECTSBOX,
+    DIALOG_BACKGROUNDBOX,
+    DIALOG_ZONEBOX,
+    DIALOG_DIRECTIONBOX,
+    DIALOG_FADEBOX,
+};
+
+// Opens one of the program's dialogs; answers its end code (-1 when it could not be shown).
+// The switch has no default, so that the compiler names a dialog added without its case.
+static int Show_Dialog_Box(Program_Dialog dialog) {
+    switch (dialog) {
+    case DIALOG_ABOUTBOX: return Show_About_Box();
+    case DIALOG_RESOLUTIONBOX: return Run_Dialog_RESOLUTIONBOX();
+    case DIALOG_INFOBOX: return Run_Dialog_INFOBOX();
+    case DIALOG_SPEEDBOX: return Run_Dialog_SPEEDBOX();
+    case DIALOG_CONTRASTBOX: return Run_Dialog_CONTRASTBOX();
+    case DIALOG_SWAYBOX: return Run_Dialog_SWAYBOX();
+    case DIALOG_ANGLE_ABOX: return Run_Dialog_ANGLE_ABOX();
+    case DIALOG_ANGLE_BBOX: return Run_Dialog_ANGLE_BBOX();
+    case DIALOG_CONSTANT_ABOX: return Run_Dialog_CONSTANT_ABOX();
+    case DIALOG_RANDOMCOLOURBOX: return Run_Dialog_RANDOMCOLOURBOX();
+    case DIALOG_COLOURBOX: return Run_Dialog_COLOURBOX();
+    case DIALOG_JOURNEYBOX: return Run_Dialog_JOURNEYBOX();
+    case DIALOG_GRANULARITYBOX: return Run_Dialog_GRANULARITYBOX();
+    case DIALOG_SLIDESPEEDBOX: return Run_Dialog_SLIDESPEEDBOX();
+    case DIALOG_SLIDEOBJECTSBOX: return Run_Dialog_SLIDEOBJECTSBOX();
+    case DIALOG_BACKGROUNDBOX: return Run_Dialog_BACKGROUNDBOX();
+    case DIALOG_ZONEBOX: return Run_Dialog_ZONEBOX();
+    case DIALOG_DIRECTIONBOX: return Run_Dialog_DIRECTIONBOX();
+    case DIALOG_FADEBOX: return Run_Dialog_FADEBOX();
+    }
+    Log_Formatted("Show_Dialog_Box(): no dialog %d", (int)dialog);
     return -1;
 }
 
@@ -341,7 +365,7 @@ static void Prepare_Preset_Dialog() {
 }
 
 static void Save_As() {
-    static char title[260];
+    static char title[MAX_PATH_LENGTH];
     Prepare_Preset_Dialog();
     if (!Choose_Save_File(Main_Window, Preset_Path, title)) return;
     if (!Save_Plasma_Settings_To_File(Preset_Path)) Log_Formatted("Unable to write file %s", Preset_Path);
@@ -365,7 +389,7 @@ static void Save_Preset() {
 }
 
 static void Open_Preset() {
-    static char title[260];
+    static char title[MAX_PATH_LENGTH];
     Prepare_Preset_Dialog();
     if (!Choose_Open_File(Main_Window, Preset_Path, title)) return;
     if (!Read_Plasma_Settings_From_File(Preset_Path)) {
@@ -413,52 +437,52 @@ static void Open_Help() {
 // 1 when the command is one of ours, 0 for the default window procedure.
 static int On_Command(unsigned command) {
     switch (command) {
-    case 40001: Open_Preset(); return 1;
-    case 40002: Save_Preset(); return 1;
-    case 40034: Save_As(); return 1;
-    case 40069: Show_Dialog_Box("JOURNEYBOX"); return 1;
-    case 40004: Request_Exit(); return 1;
-    case 40007:
+    case MENU_PRESETS_OPEN: Open_Preset(); return 1;
+    case MENU_PRESETS_SAVE: Save_Preset(); return 1;
+    case MENU_PRESETS_SAVE_AS: Save_As(); return 1;
+    case MENU_PRESETS_RANDOM: Show_Dialog_Box(DIALOG_JOURNEYBOX); return 1;
+    case MENU_PRESETS_EXIT: Request_Exit(); return 1;
+    case MENU_VIEW_VSYNC:
         Vsync_On = Vsync_On ? 0 : 1;
         Plasma_Settings.vsync = Vsync_On;
         break;
-    case 40008: Show_Fps = Show_Fps == 1 ? 0 : 1; break;
-    case 40026: Switch_To_Full_Screen(); return 1;
-    case 40059:
-    case 40060:
-    case 40061:
-    case 40062: Overlay_Shape((int)(command - 40059)); break;
-    case 40064: Overlay_Shape(-1); break;
-    case 40063:
+    case MENU_VIEW_FPS: Show_Fps = Show_Fps == 1 ? 0 : 1; break;
+    case MENU_VIEW_FULLSCREEN: Switch_To_Full_Screen(); return 1;
+    case MENU_VIEW_OVERLAY_CIRCLE:
+    case MENU_VIEW_OVERLAY_ELLIPSE:
+    case MENU_VIEW_OVERLAY_DIAMOND:
+    case MENU_VIEW_OVERLAY_STAR: Overlay_Shape((int)(command - MENU_VIEW_OVERLAY_CIRCLE)); break;
+    case MENU_VIEW_OVERLAY_OFF: Overlay_Shape(-1); break;
+    case MENU_VIEW_OVERLAY_CUSTOM:
         if (Choose_Custom_Scope() == 1) Overlay_Shape(SCOPE_CUSTOM);
         break;
-    case 40049: Show_Dialog_Box("RESOLUTIONBOX"); return 1;
-    case 40051: Plasma_Settings.preview_active = Plasma_Settings.preview_active ? 0 : 1; break;
-    case 40070: Plasma_Settings.titles_on = Plasma_Settings.titles_on ? 0 : 1; break;
-    case 40074:
+    case MENU_VIEW_RESOLUTION: Show_Dialog_Box(DIALOG_RESOLUTIONBOX); return 1;
+    case MENU_VIEW_PREVIEW_ACTIVE: Plasma_Settings.preview_active = Plasma_Settings.preview_active ? 0 : 1; break;
+    case MENU_VIEW_TITLES: Plasma_Settings.titles_on = Plasma_Settings.titles_on ? 0 : 1; break;
+    case MENU_VIEW_TOGGLE_MAXIMISE_WINDOW:
         if (Client_Width == Screen_Width && Client_Height == Screen_Height && Screen_Mode == WINDOWED)
             Apply_Window_Style();
         else
             Maximise_Window();
         return 1;
-    case 40014: Show_Dialog_Box("SPEEDBOX"); return 1;
-    case 40015: Show_Dialog_Box("CONTRASTBOX"); return 1;
-    case 40019: Show_Dialog_Box("ANGLE_ABOX"); return 1;
-    case 40020: Show_Dialog_Box("ANGLE_BBOX"); return 1;
-    case 40021: Show_Dialog_Box("SWAYBOX"); return 1;
-    case 40028: Show_Dialog_Box("COLOURBOX"); return 1;
-    case 40067: Show_Dialog_Box("RANDOMCOLOURBOX"); return 1;
-    case 40029: Show_Dialog_Box("CONSTANT_ABOX"); return 1;
-    case 40037:
+    case MENU_PLASMA_SPEED: Show_Dialog_Box(DIALOG_SPEEDBOX); return 1;
+    case MENU_PLASMA_CONTRAST: Show_Dialog_Box(DIALOG_CONTRASTBOX); return 1;
+    case MENU_PLASMA_RIPPLES: Show_Dialog_Box(DIALOG_ANGLE_ABOX); return 1;
+    case MENU_PLASMA_INTERFERENCE: Show_Dialog_Box(DIALOG_ANGLE_BBOX); return 1;
+    case MENU_PLASMA_SWAY: Show_Dialog_Box(DIALOG_SWAYBOX); return 1;
+    case MENU_PLASMA_COLOUR_SELECT: Show_Dialog_Box(DIALOG_COLOURBOX); return 1;
+    case MENU_PLASMA_COLOUR_RANDOM: Show_Dialog_Box(DIALOG_RANDOMCOLOURBOX); return 1;
+    case MENU_PLASMA_COMPLEXITY: Show_Dialog_Box(DIALOG_CONSTANT_ABOX); return 1;
+    case MENU_PLASMA_BRIGHTEN:
         if (Plasma_Settings.brighten) {
             Modify_Plasma(MODIFY_BRIGHTEN, 0, 0);
-            Menu_Check_Item(40037, MF_UNCHECKED);
+            Menu_Check_Item(MENU_PLASMA_BRIGHTEN, MF_UNCHECKED);
         } else {
             Modify_Plasma(MODIFY_BRIGHTEN, 1.0f, 0);
-            Menu_Check_Item(40037, MF_CHECKED);
+            Menu_Check_Item(MENU_PLASMA_BRIGHTEN, MF_CHECKED);
         }
         return 1;
-    case 40048:
+    case MENU_PLASMA_MULTI_COLOUR:
         if (Plasma_Settings.multi_colour == 0) {
             Modify_Plasma(MODIFY_MULTI_COLOUR, 1.0f, 0);
         } else {
@@ -466,24 +490,24 @@ static int On_Command(unsigned command) {
             Snapshot_Plasma_Values();
         }
         break;
-    case 40027:
+    case MENU_PLASMA_DEFAULT:
         Set_Default_Plasma_Settings();
         Reset_Plasma_Snapshot();
         Refresh_Plasma();
         break;
-    case 40022:
-    case 40023:
-    case 40024:
-    case 40025:
+    case MENU_SYMMETRY_ASYMMETRIC:
+    case MENU_SYMMETRY_BIPOLAR:
+    case MENU_SYMMETRY_FOUR_FOLD:
+    case MENU_SYMMETRY_EIGHT_FOLD:
         if (Plasma_Settings.slides_on) Modify_Plasma(MODIFY_SLIDES_ON, 0, 0);
         if (Kaleidoscope_Active) Modify_Plasma(MODIFY_KALEIDOSCOPE_FOR_SLIDES, 0, 0);
-        Modify_Plasma(MODIFY_SYMMETRY, (float)(command - 40022), 0);
+        Modify_Plasma(MODIFY_SYMMETRY, (float)(command - MENU_SYMMETRY_ASYMMETRIC), 0);
         Refresh_Plasma();
         break;
-    case 40058: Toggle_Kaleidoscope(); break;
-    case 40038: Plasma_Settings.stretch = Plasma_Settings.stretch ? 0 : 1; break;
-    case 40039: {
-        Show_Dialog_Box("GRANULARITYBOX");
+    case MENU_KALEIDOSCOPE_ON: Toggle_Kaleidoscope(); break;
+    case MENU_KALEIDOSCOPE_STRETCH: Plasma_Settings.stretch = Plasma_Settings.stretch ? 0 : 1; break;
+    case MENU_KALEIDOSCOPE_GRANULARITY: {
+        Show_Dialog_Box(DIALOG_GRANULARITYBOX);
         // The new granularity is applied to a kaleidoscope that is on; one that is off stays off
         // (a rebuild would switch it on behind its unticked menu item).
         int was_active = Kaleidoscope_Active;
@@ -493,7 +517,7 @@ static int On_Command(unsigned command) {
         Rebuild_Scope_After_Kaleidoscope();
         return 1;
     }
-    case 40041:
+    case MENU_SLIDES_ON:
         if (Slides_Active) {
             Modify_Plasma(MODIFY_SLIDES_ON, 0, 0);
         } else {
@@ -502,19 +526,21 @@ static int On_Command(unsigned command) {
             Refresh_Plasma();
         }
         break;
-    case 40042:
-    case 40054:
-    case 40044:
-        Show_Dialog_Box(command == 40042 ? "SLIDESPEEDBOX" : command == 40054 ? "SLIDEOBJECTSBOX" : "BACKGROUNDBOX");
+    case MENU_SLIDES_SPEED:
+    case MENU_OBJECTS_SELECT:
+    case MENU_SLIDES_BACKGROUND:
+        Show_Dialog_Box(command == MENU_SLIDES_SPEED     ? DIALOG_SLIDESPEEDBOX
+                        : command == MENU_OBJECTS_SELECT ? DIALOG_SLIDEOBJECTSBOX
+                                                         : DIALOG_BACKGROUNDBOX);
         Modify_Plasma(MODIFY_SLIDES_ON, 1.0f, 0);
         return 1;
-    case 40068: Show_Dialog_Box("FADEBOX"); return 1;
-    case 40045: Show_Dialog_Box("ZONEBOX"); return 1;
-    case 40056: Show_Dialog_Box("DIRECTIONBOX"); return 1;
-    case 40071: Plasma_Settings.blend_mode = 1; break;
-    case 40072: Plasma_Settings.blend_mode = 2; break;
-    case 40073: Plasma_Settings.blend_mode = 0; break;
-    case 40053:
+    case MENU_SLIDES_FADE: Show_Dialog_Box(DIALOG_FADEBOX); return 1;
+    case MENU_SLIDES_ZONES: Show_Dialog_Box(DIALOG_ZONEBOX); return 1;
+    case MENU_SLIDES_DIRECTION: Show_Dialog_Box(DIALOG_DIRECTIONBOX); return 1;
+    case MENU_BLEND_MODE_HUE: Plasma_Settings.blend_mode = 1; break;
+    case MENU_BLEND_MODE_LIGHT: Plasma_Settings.blend_mode = 2; break;
+    case MENU_BLEND_MODE_OFF: Plasma_Settings.blend_mode = 0; break;
+    case MENU_OBJECTS_COMPACT_OBJECTS:
         if (!Compact_All_Objects()) {
             Log_Message("MENU_SCOPE_SLIDES_COMPACT: Compact_All_Objects() FAILED");
             return 1;
@@ -523,18 +549,18 @@ static int On_Command(unsigned command) {
                      "The next time Quillorne is run,\nall object files will be (re)expanded.");
         Request_Exit();
         return 1;
-    case 40065:
+    case MENU_OBJECTS_FRAME_CONVERT:
         if (!Frame_Convert()) Log_Message("MENU_SCOPE_SLIDES_OBJECTS_ADVANCED_FRAME_CONVERT: Frame Convert FAILED");
         return 1;
-    case 40047:
+    case MENU_SLIDES_DEFAULT:
         Set_Default_Plasma_Settings();
         Modify_Plasma(MODIFY_SLIDES_ON, 1.0f, 0);
         Reset_Plasma_Snapshot();
         Refresh_Plasma();
         break;
-    case 40035: Open_Help(); return 1;
-    case 40066: Show_Dialog_Box("INFOBOX"); return 1;
-    case 40036: Show_Dialog_Box("ABOUTBOX"); return 1;
+    case MENU_HELP_INSTRUCTIONS: Open_Help(); return 1;
+    case MENU_HELP_SYSTEM_INFO: Show_Dialog_Box(DIALOG_INFOBOX); return 1;
+    case MENU_HELP_ABOUT: Show_Dialog_Box(DIALOG_ABOUTBOX); return 1;
     default: return 0;
     }
     Update_Menu_Checks();
@@ -584,48 +610,48 @@ static void Check(unsigned command, int on) { Menu_Check_Item(command, on ? MF_C
 int Update_Menu_Checks() {
     Ensure_Menu_Loaded();
     const Plasma_Settings_Record& s = Plasma_Settings;
-    Check(40008, Show_Fps != 0);
-    Check(40007, Vsync_On == 1);
-    for (unsigned c = 40022; c <= 40025; c++) {
+    Check(MENU_VIEW_FPS, Show_Fps != 0);
+    Check(MENU_VIEW_VSYNC, Vsync_On == 1);
+    for (unsigned c = MENU_SYMMETRY_ASYMMETRIC; c <= MENU_SYMMETRY_EIGHT_FOLD; c++) {
         Check(c, 0);
         Grey_Or_Enable(c, 0);
     }
-    Check(40022u + (unsigned)s.symmetry, 1);
-    for (unsigned c = 40059; c <= 40064; c++) {
+    Check(MENU_SYMMETRY_ASYMMETRIC + (unsigned)s.symmetry, 1);
+    for (unsigned c = MENU_VIEW_OVERLAY_CIRCLE; c <= MENU_VIEW_OVERLAY_OFF; c++) {
         Check(c, 0);
         Grey_Or_Enable(c, Screen_Bpp == 8);
     }
-    Check(s.scope_on ? 40059u + (unsigned)s.scope_shape : 40064u, 1);
+    Check(s.scope_on ? MENU_VIEW_OVERLAY_CIRCLE + (unsigned)s.scope_shape : (unsigned)MENU_VIEW_OVERLAY_OFF, 1);
     if (s.kaleidoscope_on) {
-        Check(40058, 1);
-        Grey_Or_Enable(40041, 0);
+        Check(MENU_KALEIDOSCOPE_ON, 1);
+        Grey_Or_Enable(MENU_SLIDES_ON, 0);
         int grey = !s.slides_on;
-        for (unsigned c = 40042; c <= 40047; c++) Grey_Or_Enable(c, grey);
-        Grey_Or_Enable(40054, grey);
-        Grey_Or_Enable(40053, grey);
-        Grey_Or_Enable(40056, grey);
+        for (unsigned c = MENU_SLIDES_SPEED; c <= MENU_SLIDES_DEFAULT; c++) Grey_Or_Enable(c, grey);
+        Grey_Or_Enable(MENU_OBJECTS_SELECT, grey);
+        Grey_Or_Enable(MENU_OBJECTS_COMPACT_OBJECTS, grey);
+        Grey_Or_Enable(MENU_SLIDES_DIRECTION, grey);
     } else {
-        Check(40058, 0);
-        for (unsigned c = 40041; c <= 40047; c++) Grey_Or_Enable(c, 1);
-        Grey_Or_Enable(40054, 1);
-        Grey_Or_Enable(40056, 1);
+        Check(MENU_KALEIDOSCOPE_ON, 0);
+        for (unsigned c = MENU_SLIDES_ON; c <= MENU_SLIDES_DEFAULT; c++) Grey_Or_Enable(c, 1);
+        Grey_Or_Enable(MENU_OBJECTS_SELECT, 1);
+        Grey_Or_Enable(MENU_SLIDES_DIRECTION, 1);
         // Compacting works on the object files whatever the picture shows; greyed only while
         // the kaleidoscope runs without its slides, it must not stay greyed from then.
-        Grey_Or_Enable(40053, 0);
+        Grey_Or_Enable(MENU_OBJECTS_COMPACT_OBJECTS, 0);
     }
-    Check(40037, s.brighten != 0);
-    Grey_Or_Enable(40039, 0);
-    Check(40041, s.slides_on == 1);
-    Check(40048, s.multi_colour != 0);
-    Check(40051, s.preview_active != 0);
-    for (unsigned c = 40071; c <= 40073; c++) Check(c, 0);
-    Check(s.blend_mode == 1 ? 40071u : s.blend_mode == 2 ? 40072u : 40073u, s.blend_mode >= 0 && s.blend_mode <= 2);
-    Check(40038, s.stretch != 0);
-    Check(40070, s.titles_on != 0);
+    Check(MENU_PLASMA_BRIGHTEN, s.brighten != 0);
+    Grey_Or_Enable(MENU_KALEIDOSCOPE_GRANULARITY, 0);
+    Check(MENU_SLIDES_ON, s.slides_on == 1);
+    Check(MENU_PLASMA_MULTI_COLOUR, s.multi_colour != 0);
+    Check(MENU_VIEW_PREVIEW_ACTIVE, s.preview_active != 0);
+    for (unsigned c = MENU_BLEND_MODE_HUE; c <= MENU_BLEND_MODE_OFF; c++) Check(c, 0);
+    Check(s.blend_mode == 1 ? MENU_BLEND_MODE_HUE : s.blend_mode == 2 ? MENU_BLEND_MODE_LIGHT : MENU_BLEND_MODE_OFF, s.blend_mode >= 0 && s.blend_mode <= 2);
+    Check(MENU_KALEIDOSCOPE_STRETCH, s.stretch != 0);
+    Check(MENU_VIEW_TITLES, s.titles_on != 0);
     // Brightening needs more than 16 bits per pixel; it comes back after a switch to a deeper
     // display.
-    Grey_Or_Enable(40037, Screen_Bpp <= 16);
-    if (Screen_Bpp == 24) Grey_Or_Enable(40068, 1);
+    Grey_Or_Enable(MENU_PLASMA_BRIGHTEN, Screen_Bpp <= 16);
+    if (Screen_Bpp == 24) Grey_Or_Enable(MENU_SLIDES_FADE, 1);
     return 1;
 }
 
@@ -651,43 +677,12 @@ int Update_Window_Title(const char* name) {
     return 1;
 }
 
-// ---- the shared file dialog ----
-
-int Prepare_File_Dialog(Win_Window owner, const char* initial_folder, int kind) {
-    static const char* const extensions[] = {"dat", "asc", "bmp", "*"};
-    memset(&Preset_File_Dialog, 0, sizeof Preset_File_Dialog);
-    if (kind < 1 || kind > 4) kind = 4;
-    Preset_File_Dialog.struct_size = (unsigned)sizeof Preset_File_Dialog;
-    Preset_File_Dialog.owner = owner;
-    Preset_File_Dialog.filter = Preset_File_Filter;
-    Preset_File_Dialog.filter_index = (unsigned)kind;
-    Preset_File_Dialog.default_ext = extensions[kind - 1];
-    Preset_File_Dialog.max_file = 260;
-    Preset_File_Dialog.max_file_title = 260;
-    Preset_File_Dialog.initial_dir = initial_folder;
-    return 1;
-}
-
-int Choose_Open_File(Win_Window owner, char* file, char* title) {
-    Preset_File_Dialog.owner = owner;
-    Preset_File_Dialog.file = file;
-    Preset_File_Dialog.file_title = title;
-    Preset_File_Dialog.flags = OFN_HIDEREADONLY | OFN_CREATEPROMPT;
-    return Win_Get_Open_File_Name(&Preset_File_Dialog);
-}
-
-int Choose_Save_File(Win_Window owner, char* file, char* title) {
-    Preset_File_Dialog.owner = owner;
-    Preset_File_Dialog.file = file;
-    Preset_File_Dialog.file_title = title;
-    Preset_File_Dialog.flags = OFN_OVERWRITEPROMPT;
-    return Win_Get_Save_File_Name(&Preset_File_Dialog);
-}
+// ---- the overlay picture ----
 
 int Choose_Custom_Scope() {
     static char folder[MAX_PATH_LENGTH];
-    static char file[260];
-    static char title[260];
+    static char file[MAX_PATH_LENGTH];
+    static char title[MAX_PATH_LENGTH];
     Join_Path(folder, sizeof folder, Windows_Folder, "Quillorne\\Data\\Bmp\\Overlays\\");
     Prepare_File_Dialog(Main_Window, folder, 3);
     if (Choose_Open_File(Main_Window, file, title)) {

@@ -20,7 +20,7 @@
 #include "shell/error_log.h"
 #include "shell/frame_driver.h"
 #include "shell/globals.h"
-#include "shell/window_procedure.h"
+#include "shell/file_dialog.h"
 #include "slides/objects.h"
 
 // The next frame file of a search (folders that happen to match are passed over). 1 when found.

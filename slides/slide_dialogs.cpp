@@ -10,6 +10,7 @@
 #include "display/surface.h"
 #include "kaleidoscope/kaleidoscope.h"
 #include "kaleidoscope/scope.h"
+#include "platform/clamp.h"
 #include "platform/ddraw.h"
 #include "platform/dialog.h"
 #include "platform/gdi.h"
@@ -18,44 +19,14 @@
 #include "resources/dialogs_slides.h"
 #include "settings/plasma_settings.h"
 #include "settings/setting_changes.h"
+#include "shell/dialog_helpers.h"
 #include "shell/error_log.h"
 #include "shell/globals.h"
 #include "slides/colour_slides.h"
 #include "slides/objects.h"
 #include "waves/wave_dialog.h"
 
-// ---- shared pieces ----
-
-static int Clamp(int value, int minimum, int maximum) {
-    return value < minimum ? minimum : value > maximum ? maximum : value;
-}
-
-// value + step without overflowing (working values may come from any preset file).
-static int Add_Clamped(int value, int step) {
-    long long sum = (long long)value + step;
-    return sum < INT_MIN ? INT_MIN : sum > INT_MAX ? INT_MAX : (int)sum;
-}
-
-int Dialog_Scroll_Value(int value, int code, int position, int minimum, int maximum, int line_step, int page_step) {
-    switch (code) {
-    case SB_LINELEFT: return Clamp(Add_Clamped(value, -line_step), minimum, maximum);
-    case SB_LINERIGHT: return Clamp(Add_Clamped(value, line_step), minimum, maximum);
-    case SB_PAGELEFT: return Clamp(Add_Clamped(value, -page_step), minimum, maximum);
-    case SB_PAGERIGHT: return Clamp(Add_Clamped(value, page_step), minimum, maximum);
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: return Clamp(position, minimum, maximum);
-    case SB_LEFT: return minimum;
-    case SB_RIGHT: return maximum;
-    default: return value;
-    }
-}
-
-int Dialog_Truncate(double value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483647.0) return INT_MAX;
-    if (value <= -2147483648.0) return INT_MIN;
-    return (int)value;
-}
+// ---- the granularity rule ----
 
 int Granularity_Maximum(int screen_height) {
     int maximum = (screen_height / 32) * 16;
@@ -72,37 +43,11 @@ int Granularity_Scroll_Value(int value, int code, int position, int maximum) {
                                GRANULARITY_STEP);
 }
 
-void Dialog_Begin_Cursor(int always) {
-    if (!always && Screen_Mode != FULL_SCREEN) return;
-    Dialog_Show_Cursor(1);
-    Dialog_Flip_To_GDI_Surface();
-}
-
-void Dialog_End_Cursor(int always) {
-    if (always || Screen_Mode == FULL_SCREEN) Dialog_Show_Cursor(0);
-}
-
-int Dialog_Present_Picture() {
-    if (Kaleidoscope_Active) return Stretch_Kaleidoscope(Hidden_Surface, Visible_Surface);
-    return Display_Hidden_Surface();
-}
-
-int Dialog_Present_Windowed() {
-    if (Screen_Mode != WINDOWED) return 1;
-    // Without a kaleidoscope there is no pattern to stretch: the hidden surface is the frame.
-    if (Kaleidoscope_Active && Stretch_Kaleidoscope(Hidden_Surface, Visible_Surface)) return 1;
-    return Display_Hidden_Surface();
-}
-
-// Puts a working value into its bar and its number text.
-static void Show_Value(Dialog_Window dialog, int bar, int text, int value) {
-    Dlg_Set_Scroll_Pos(dialog, bar, value);
-    Dlg_Set_Item_Int(dialog, text, value, 0);
-}
+// ---- pieces of these dialogs ----
 
 static void Set_Bar(Dialog_Window dialog, int bar, int text, int minimum, int maximum, int value) {
     Dlg_Set_Scroll_Range(dialog, bar, minimum, maximum);
-    Show_Value(dialog, bar, text, value);
+    Dialog_Show_Value(dialog, bar, text, value);
 }
 
 static int Check_State(int on) { return on ? BST_CHECKED : BST_UNCHECKED; }
@@ -110,7 +55,7 @@ static int Check_State(int on) { return on ? BST_CHECKED : BST_UNCHECKED; }
 // Stores a whole working value into a real setting, keeping a stored fraction the dialog could
 // not show when the whole part was left as it is.
 static void Store_Whole(double* field, int value) {
-    if (Dialog_Truncate(*field) != value) *field = value;
+    if (Dialog_Truncate(*field, 0) != value) *field = value;
 }
 
 // ---- GRANULARITYBOX ----
@@ -153,7 +98,7 @@ static int Granularity_Procedure(Dialog_Window dialog, unsigned message, uint64_
         int code = DLG_LOWORD(wparam);
         Granularity_Value = Granularity_Scroll_Value(Granularity_Value, code, DLG_HIWORD(wparam),
                                                      Granularity_Bar_Maximum);
-        Show_Value(dialog, IDC_GRANULARITY_BAR, IDC_GRANULARITY_TEXT, Granularity_Value);
+        Dialog_Show_Value(dialog, IDC_GRANULARITY_BAR, IDC_GRANULARITY_TEXT, Granularity_Value);
         if (code == SB_ENDSCROLL && (Granularity_Tried != GRANULARITY_NOTHING_TRIED || Granularity_Value != Granularity_At_Open))
             Try_Granularity(Granularity_Value);
         return code <= SB_RIGHT;
@@ -172,7 +117,7 @@ static int Granularity_Procedure(Dialog_Window dialog, unsigned message, uint64_
             return 1;
         case IDC_DEFAULT:
             Granularity_Value = Granularity_Default(Screen_Height);
-            Show_Value(dialog, IDC_GRANULARITY_BAR, IDC_GRANULARITY_TEXT, Granularity_Value);
+            Dialog_Show_Value(dialog, IDC_GRANULARITY_BAR, IDC_GRANULARITY_TEXT, Granularity_Value);
             Try_Granularity(Granularity_Value);
             return 1;
         }
@@ -193,12 +138,18 @@ static double Slide_Speed_Setting_At_Open;
 
 static void Try_Slide_Speed() { Plasma_Settings.slide_speed = Slide_Speed_Value; }
 
+// The speed as a whole number; one that is not a finite number reads as the default, as the
+// preset reader and the menu's setting change make it.
+static int Whole_Slide_Speed() {
+    return Dialog_Truncate(Plasma_Settings.slide_speed, (int)PLASMA_DEFAULT_SLIDE_SPEED);
+}
+
 static int Slide_Speed_Procedure(Dialog_Window dialog, unsigned message, uint64_t wparam, int64_t lparam) {
     (void)lparam;
     switch (message) {
     case WM_INITDIALOG:
         Dialog_Begin_Cursor(0);
-        Slide_Speed_Value = Slide_Speed_At_Open = Dialog_Truncate(Plasma_Settings.slide_speed);
+        Slide_Speed_Value = Slide_Speed_At_Open = Whole_Slide_Speed();
         Slide_Speed_Setting_At_Open = Plasma_Settings.slide_speed;
         Slide_Speed_Maximum = (Screen_Height / 32) * 16;
         Set_Bar(dialog, IDC_SLIDE_SPEED_BAR, IDC_SLIDE_SPEED_TEXT, 0, Slide_Speed_Maximum, Slide_Speed_Value);
@@ -207,8 +158,8 @@ static int Slide_Speed_Procedure(Dialog_Window dialog, unsigned message, uint64_
     case WM_HSCROLL: {
         int code = DLG_LOWORD(wparam);
         Slide_Speed_Value = Dialog_Scroll_Value(Slide_Speed_Value, code, DLG_HIWORD(wparam), 0, Slide_Speed_Maximum, 1, 1);
-        Show_Value(dialog, IDC_SLIDE_SPEED_BAR, IDC_SLIDE_SPEED_TEXT, Slide_Speed_Value);
-        if (code <= SB_RIGHT && Slide_Speed_Value != Dialog_Truncate(Plasma_Settings.slide_speed)) Try_Slide_Speed();
+        Dialog_Show_Value(dialog, IDC_SLIDE_SPEED_BAR, IDC_SLIDE_SPEED_TEXT, Slide_Speed_Value);
+        if (code <= SB_RIGHT && Slide_Speed_Value != Whole_Slide_Speed()) Try_Slide_Speed();
         return code <= SB_RIGHT;
     }
     case WM_COMMAND:
@@ -230,7 +181,7 @@ static int Slide_Speed_Procedure(Dialog_Window dialog, unsigned message, uint64_
             return 1;
         case IDC_DEFAULT:
             Slide_Speed_Value = 10;
-            Show_Value(dialog, IDC_SLIDE_SPEED_BAR, IDC_SLIDE_SPEED_TEXT, Slide_Speed_Value);
+            Dialog_Show_Value(dialog, IDC_SLIDE_SPEED_BAR, IDC_SLIDE_SPEED_TEXT, Slide_Speed_Value);
             Try_Slide_Speed();
             // Default also ignores the frame rate, at once: Cancel keeps that.
             Plasma_Settings.ignore_fps = 1;
@@ -264,20 +215,20 @@ static void Store_Object_Values(int set) {
 static void Load_Object_Values(int set) {
     if (set < 0 || set >= MAX_OBJECT_SETS) return;
     Objects_Frequency = Plasma_Settings.object_frequency[set];
-    Objects_Animation = Dialog_Truncate(Plasma_Settings.object_animation_speed[set]);
-    Objects_Speed = Dialog_Truncate(Plasma_Settings.object_speed[set]);
+    Objects_Animation = Dialog_Truncate(Plasma_Settings.object_animation_speed[set], 0);
+    Objects_Speed = Dialog_Truncate(Plasma_Settings.object_speed[set], 0);
 }
 
 static int Loaded_Sets() { return Objects_Loaded < MAX_OBJECT_SETS ? Objects_Loaded : MAX_OBJECT_SETS; }
 
 static void Show_Object_Values(Dialog_Window dialog) {
-    Show_Value(dialog, IDC_OBJECT_FREQUENCY_BAR, IDC_OBJECT_FREQUENCY_TEXT, Objects_Frequency);
-    Show_Value(dialog, IDC_OBJECT_ANIMATION_BAR, IDC_OBJECT_ANIMATION_TEXT, Objects_Animation);
-    Show_Value(dialog, IDC_OBJECT_SPEED_BAR, IDC_OBJECT_SPEED_TEXT, Objects_Speed);
+    Dialog_Show_Value(dialog, IDC_OBJECT_FREQUENCY_BAR, IDC_OBJECT_FREQUENCY_TEXT, Objects_Frequency);
+    Dialog_Show_Value(dialog, IDC_OBJECT_ANIMATION_BAR, IDC_OBJECT_ANIMATION_TEXT, Objects_Animation);
+    Dialog_Show_Value(dialog, IDC_OBJECT_SPEED_BAR, IDC_OBJECT_SPEED_TEXT, Objects_Speed);
 }
 
 static void Show_Object_Set(Dialog_Window dialog) {
-    Show_Value(dialog, IDC_OBJECT_SET_BAR, IDC_OBJECT_SET_TEXT, Objects_Set);
+    Dialog_Show_Value(dialog, IDC_OBJECT_SET_BAR, IDC_OBJECT_SET_TEXT, Objects_Set);
     int selected = Objects_Set >= 0 && Objects_Set < MAX_OBJECT_SETS && Plasma_Settings.object_selected[Objects_Set];
     Dlg_Check_Button(dialog, IDC_OBJECT_SELECTED_CHECK, Check_State(selected == 1));
 }
@@ -391,7 +342,7 @@ static int Slide_Objects_Command(Dialog_Window dialog, int id) {
         if (Objects_Frequency < 1) {
             Objects_Frequency = 1;
             Plasma_Settings.object_frequency[Objects_Set] = 1;
-            Show_Value(dialog, IDC_OBJECT_FREQUENCY_BAR, IDC_OBJECT_FREQUENCY_TEXT, Objects_Frequency);
+            Dialog_Show_Value(dialog, IDC_OBJECT_FREQUENCY_BAR, IDC_OBJECT_FREQUENCY_TEXT, Objects_Frequency);
         }
         Dlg_Check_Button(dialog, IDC_OBJECT_SELECTED_CHECK, BST_CHECKED);
         return 1;
@@ -399,7 +350,7 @@ static int Slide_Objects_Command(Dialog_Window dialog, int id) {
         Plasma_Settings.object_selected[Objects_Set] = 0;
         Objects_Frequency = 0;
         Plasma_Settings.object_frequency[Objects_Set] = 0;
-        Show_Value(dialog, IDC_OBJECT_FREQUENCY_BAR, IDC_OBJECT_FREQUENCY_TEXT, Objects_Frequency);
+        Dialog_Show_Value(dialog, IDC_OBJECT_FREQUENCY_BAR, IDC_OBJECT_FREQUENCY_TEXT, Objects_Frequency);
         Dlg_Check_Button(dialog, IDC_OBJECT_SELECTED_CHECK, BST_UNCHECKED);
         return 1;
     case IDC_OBJECT_ALL:
@@ -498,7 +449,7 @@ static int Background_Procedure(Dialog_Window dialog, unsigned message, uint64_t
         int code = DLG_LOWORD(wparam);
         Brightness_Value = Dialog_Scroll_Value(Brightness_Value, code, DLG_HIWORD(wparam), BRIGHTNESS_MINIMUM,
                                                BRIGHTNESS_MAXIMUM, 1, 1);
-        Show_Value(dialog, IDC_BRIGHTNESS_BAR, IDC_BRIGHTNESS_TEXT, Brightness_Value);
+        Dialog_Show_Value(dialog, IDC_BRIGHTNESS_BAR, IDC_BRIGHTNESS_TEXT, Brightness_Value);
         if (code <= SB_RIGHT && Brightness_Value != Plasma_Settings.gradient_brightness) Try_Background(dialog);
         return code <= SB_RIGHT;
     }
@@ -548,8 +499,8 @@ static void Try_Zones(Dialog_Window dialog) {
 }
 
 static void Show_Zone_Values(Dialog_Window dialog) {
-    Show_Value(dialog, IDC_ZONE_FREQUENCY_BAR, IDC_ZONE_FREQUENCY_TEXT, Zone_Frequency_Value);
-    Show_Value(dialog, IDC_ZONE_DURATION_BAR, IDC_ZONE_DURATION_TEXT, Zone_Duration_Value);
+    Dialog_Show_Value(dialog, IDC_ZONE_FREQUENCY_BAR, IDC_ZONE_FREQUENCY_TEXT, Zone_Frequency_Value);
+    Dialog_Show_Value(dialog, IDC_ZONE_DURATION_BAR, IDC_ZONE_DURATION_TEXT, Zone_Duration_Value);
 }
 
 static int Zone_Procedure(Dialog_Window dialog, unsigned message, uint64_t wparam, int64_t lparam) {
@@ -640,7 +591,7 @@ static int Direction_Procedure(Dialog_Window dialog, unsigned message, uint64_t 
     case WM_HSCROLL: {
         int code = DLG_LOWORD(wparam);
         Direction_Value = Dialog_Scroll_Value(Direction_Value, code, DLG_HIWORD(wparam), 1, 1000, 1, 1);
-        Show_Value(dialog, IDC_DIRECTION_BAR, IDC_DIRECTION_TEXT, Direction_Value);
+        Dialog_Show_Value(dialog, IDC_DIRECTION_BAR, IDC_DIRECTION_TEXT, Direction_Value);
         if (code <= SB_RIGHT && Direction_Value != Plasma_Settings.direction_change_frequency) Try_Direction(dialog);
         return code <= SB_RIGHT;
     }
@@ -662,7 +613,7 @@ static int Direction_Procedure(Dialog_Window dialog, unsigned message, uint64_t 
             return 1;
         case IDC_DEFAULT:
             Direction_Value = 1000;
-            Show_Value(dialog, IDC_DIRECTION_BAR, IDC_DIRECTION_TEXT, Direction_Value);
+            Dialog_Show_Value(dialog, IDC_DIRECTION_BAR, IDC_DIRECTION_TEXT, Direction_Value);
             Plasma_Settings.slide_direction = Direction_At_Open = SLIDE_RANDOM;
             Dlg_List_Set_Selection(dialog, IDC_DIRECTION_LIST, SLIDE_RANDOM);
             Try_Direction(dialog);
@@ -690,9 +641,9 @@ static void Try_Fade() {
 }
 
 static void Show_Fade_Values(Dialog_Window dialog) {
-    Show_Value(dialog, IDC_FADE_LIGHT_BAR, IDC_FADE_LIGHT_TEXT, Fade_Light_Value);
-    Show_Value(dialog, IDC_FADE_HUE_BAR, IDC_FADE_HUE_TEXT, Fade_Hue_Value);
-    Show_Value(dialog, IDC_FADE_SATURATION_BAR, IDC_FADE_SATURATION_TEXT, Fade_Saturation_Value);
+    Dialog_Show_Value(dialog, IDC_FADE_LIGHT_BAR, IDC_FADE_LIGHT_TEXT, Fade_Light_Value);
+    Dialog_Show_Value(dialog, IDC_FADE_HUE_BAR, IDC_FADE_HUE_TEXT, Fade_Hue_Value);
+    Dialog_Show_Value(dialog, IDC_FADE_SATURATION_BAR, IDC_FADE_SATURATION_TEXT, Fade_Saturation_Value);
 }
 
 static int Fade_Procedure(Dialog_Window dialog, unsigned message, uint64_t wparam, int64_t lparam) {

@@ -7,6 +7,7 @@
 #include "display/display_setup.h"
 #include "display/surface.h"
 #include "kaleidoscope/kaleidoscope.h"
+#include "platform/clamp.h"
 #include "settings/plasma_settings.h"
 #include "settings/random_presets.h"
 #include "shell/error_log.h"
@@ -61,8 +62,6 @@ static void Full_Size(int* width, int* height) {
         *height = Client_Height;
     }
 }
-
-static int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
 
 // Leaves the centred window of the current size on Hidden_Surface and black around it.
 static int Draw_Transition_Window() {

@@ -8,11 +8,12 @@
 #include "platform/window.h"
 #include "resources/dialogs_slides.h"
 #include "settings/plasma_settings.h"
+#include "shell/dialog_helpers.h"
 #include "shell/globals.h"
-#include "slides/slide_dialogs.h"
 #include "waves/sine_wave.h"
 
-int Wave_Density_Position(double density) { return Dialog_Truncate(density * 5000.0); }
+// A density that is not a finite number is at the bar's start, as the preset reader makes it 0.
+int Wave_Density_Position(double density) { return Dialog_Truncate(density * 5000.0, 0); }
 
 double Wave_Density_From_Position(int position) { return position * 0.0002; }
 
@@ -51,16 +52,11 @@ static void Try_Waves() {
 }
 
 static void Show_Wave_Values(Dialog_Window dialog) {
-    Dlg_Set_Scroll_Pos(dialog, IDC_WAVE_PIXELS_BAR, Wave_Pixels);
-    Dlg_Set_Item_Int(dialog, IDC_WAVE_PIXELS_TEXT, Wave_Pixels, 0);
-    Dlg_Set_Scroll_Pos(dialog, IDC_WAVE_AMPLITUDE_BAR, Wave_Amplitude);
-    Dlg_Set_Item_Int(dialog, IDC_WAVE_AMPLITUDE_TEXT, Wave_Amplitude, 0);
-    Dlg_Set_Scroll_Pos(dialog, IDC_WAVE_VARIANCE_BAR, Wave_Variance);
-    Dlg_Set_Item_Int(dialog, IDC_WAVE_VARIANCE_TEXT, Wave_Variance, 0);
-    Dlg_Set_Scroll_Pos(dialog, IDC_WAVE_DENSITY_BAR, Wave_Density);
-    Dlg_Set_Item_Int(dialog, IDC_WAVE_DENSITY_TEXT, Wave_Density, 0);
-    Dlg_Set_Scroll_Pos(dialog, IDC_WAVE_BAND_BAR, Wave_Band_Width);
-    Dlg_Set_Item_Int(dialog, IDC_WAVE_BAND_TEXT, Wave_Band_Width, 0);
+    Dialog_Show_Value(dialog, IDC_WAVE_PIXELS_BAR, IDC_WAVE_PIXELS_TEXT, Wave_Pixels);
+    Dialog_Show_Value(dialog, IDC_WAVE_AMPLITUDE_BAR, IDC_WAVE_AMPLITUDE_TEXT, Wave_Amplitude);
+    Dialog_Show_Value(dialog, IDC_WAVE_VARIANCE_BAR, IDC_WAVE_VARIANCE_TEXT, Wave_Variance);
+    Dialog_Show_Value(dialog, IDC_WAVE_DENSITY_BAR, IDC_WAVE_DENSITY_TEXT, Wave_Density);
+    Dialog_Show_Value(dialog, IDC_WAVE_BAND_BAR, IDC_WAVE_BAND_TEXT, Wave_Band_Width);
 }
 
 static int Wave_Scroll(int bar, int code, int position) {

@@ -14,6 +14,7 @@
 #include "platform/script.h"
 #include "platform/system.h"
 #include "platform/window.h"
+#include "resources/dialogs.h"
 #include "settings/plasma_settings.h"
 #include "settings/setting_changes.h"
 #include "shell/error_log.h"
@@ -77,13 +78,13 @@ TEST_F(Plasma_Dialogs, RipplesDefaultIsFivePointFourAndTheFirstPositionOnePointO
 TEST_F(Plasma_Dialogs, InterferenceDefaultIsNinePointFiveAndTheLastPositionTwelve) {
     Script_Set("scroll:1007:LEFT;press:3;snap;ok");
     Run_Dialog_ANGLE_BBOX();
-    EXPECT_EQ(Dialog_Record_Scroll_Pos(0, 1007), 95);
+    EXPECT_EQ(Dialog_Record_Scroll_Pos(0, IDC_PLASMA_INTERFERENCE_BAR), 95);
     EXPECT_FLOAT_EQ(Plasma_Settings.interference, 9.5f);
     Script_Set("scroll:1007:POS:120;ok");
     Run_Dialog_ANGLE_BBOX();
     EXPECT_FLOAT_EQ(Plasma_Settings.interference, 12.0f);
     int minimum = 0, maximum = 0;
-    Dialog_Record_Scroll_Range(-1, 1007, &minimum, &maximum);
+    Dialog_Record_Scroll_Range(-1, IDC_PLASMA_INTERFERENCE_BAR, &minimum, &maximum);
     EXPECT_EQ(minimum, 10);
     EXPECT_EQ(maximum, 120);
 }
@@ -93,8 +94,8 @@ TEST_F(Plasma_Dialogs, SwayOpensAtTenTimesItsValueAndOkGivesItBack) {
     Sway_Working_Value = 999;  // left from an earlier open: rebuilt now
     Script_Set("snap;ok");
     Run_Dialog_SWAYBOX();
-    EXPECT_EQ(Dialog_Record_Scroll_Pos(0, 1005), 16);
-    EXPECT_EQ(Text(0, 1006), "16");
+    EXPECT_EQ(Dialog_Record_Scroll_Pos(0, IDC_PLASMA_SWAY_BAR), 16);
+    EXPECT_EQ(Text(0, IDC_PLASMA_SWAY_TEXT), "16");
     EXPECT_EQ(Plasma_Settings.sway, 1.6f);
     // Cancel after a drag changes nothing.
     Script_Set("scroll:1005:POS:700;cancel");
@@ -111,11 +112,11 @@ TEST_F(Plasma_Dialogs, ComplexityPageStepsStopAtBothEnds) {
     Script_Set((left + ";ok").c_str());
     Run_Dialog_CONSTANT_ABOX();
     EXPECT_EQ(Plasma_Settings.complexity, 1);
-    EXPECT_EQ(Text(-1, 1019), "1");
+    EXPECT_EQ(Text(-1, IDC_PLASMA_COMPLEXITY_TEXT), "1");
     Script_Set((right + ";ok").c_str());
     Run_Dialog_CONSTANT_ABOX();
     EXPECT_EQ(Plasma_Settings.complexity, 999);
-    EXPECT_EQ(Dialog_Record_Scroll_Pos(-1, 1020), 999);
+    EXPECT_EQ(Dialog_Record_Scroll_Pos(-1, IDC_PLASMA_COMPLEXITY_BAR), 999);
 }
 
 TEST_F(Plasma_Dialogs, APresetValueOutsideTheRangeOpensClampedAndIsKeptUntilMoved) {
@@ -124,10 +125,10 @@ TEST_F(Plasma_Dialogs, APresetValueOutsideTheRangeOpensClampedAndIsKeptUntilMove
     Script_Set("snap;scroll:1020:LINELEFT;snap;cancel");
     Run_Dialog_CONSTANT_ABOX();
     // The bar cannot show 5000; the number shows the working value.
-    EXPECT_EQ(Dialog_Record_Scroll_Pos(0, 1020), 999);
-    EXPECT_EQ(Text(0, 1019), "5000");
+    EXPECT_EQ(Dialog_Record_Scroll_Pos(0, IDC_PLASMA_COMPLEXITY_BAR), 999);
+    EXPECT_EQ(Text(0, IDC_PLASMA_COMPLEXITY_TEXT), "5000");
     // A step is kept within the range.
-    EXPECT_EQ(Text(1, 1019), "999");
+    EXPECT_EQ(Text(1, IDC_PLASMA_COMPLEXITY_TEXT), "999");
     EXPECT_EQ(Plasma_Settings.complexity, 5000);
     EXPECT_EQ(Plasma_Snapshot.complexity, 5000);  // Cancel put the setting back
 
@@ -137,15 +138,15 @@ TEST_F(Plasma_Dialogs, APresetValueOutsideTheRangeOpensClampedAndIsKeptUntilMove
     Dialog_Records_Clear();
     Script_Set("snap;cancel");
     Run_Dialog_CONTRASTBOX();
-    EXPECT_EQ(Dialog_Record_Scroll_Pos(0, 1004), 1);
-    EXPECT_EQ(Text(0, 1003), "4294967294");
+    EXPECT_EQ(Dialog_Record_Scroll_Pos(0, IDC_PLASMA_CONTRAST_BAR), 1);
+    EXPECT_EQ(Text(0, IDC_PLASMA_CONTRAST_TEXT), "4294967294");
 
     // A sway that is not a number opens at the dialog's default.
     Plasma_Settings.sway = NAN;
     Dialog_Records_Clear();
     Script_Set("snap;cancel");
     Run_Dialog_SWAYBOX();
-    EXPECT_EQ(Text(0, 1006), "16");
+    EXPECT_EQ(Text(0, IDC_PLASMA_SWAY_TEXT), "16");
 }
 
 TEST_F(Plasma_Dialogs, ContrastOkRebuildsWithTheValueAndCancelRestoresTheSnapshot) {
@@ -165,8 +166,8 @@ TEST_F(Plasma_Dialogs, SpeedIsWrittenWithoutClampingAndCancelLeavesIt) {
     Snapshot_Plasma_Values();
     Script_Set("snap;ok");
     Run_Dialog_SPEEDBOX();
-    EXPECT_EQ(Text(0, 1001), "2000");
-    EXPECT_EQ(Dialog_Record_Scroll_Pos(0, 1000), 499);
+    EXPECT_EQ(Text(0, IDC_PLASMA_SPEED_TEXT), "2000");
+    EXPECT_EQ(Dialog_Record_Scroll_Pos(0, IDC_PLASMA_SPEED_BAR), 499);
     EXPECT_EQ(Plasma_Settings.speed, 2000.0);
 
     Script_Set("scroll:1000:POS:12;cancel");
@@ -185,12 +186,12 @@ TEST_F(Plasma_Dialogs, IgnoreFpsChangesAtOnceAndTheBoxItselfDoesNothing) {
     Plasma_Settings.plasma_ignore_fps = 0;
     Script_Set("check:1056;snap;press:4;snap;cancel");
     Run_Dialog_SPEEDBOX();
-    EXPECT_EQ(Dialog_Record_Checked(0, 1056), BST_UNCHECKED);
-    EXPECT_EQ(Dialog_Record_Checked(1, 1056), BST_CHECKED);
+    EXPECT_EQ(Dialog_Record_Checked(0, IDC_IGNORE_FPS_CHECK), BST_UNCHECKED);
+    EXPECT_EQ(Dialog_Record_Checked(1, IDC_IGNORE_FPS_CHECK), BST_CHECKED);
     EXPECT_EQ(Plasma_Settings.plasma_ignore_fps, 1);
     Script_Set("snap;press:4;ok");
     Run_Dialog_SPEEDBOX();
-    EXPECT_EQ(Dialog_Record_Checked(-2 + Dialog_Record_Count(), 1056), BST_CHECKED);
+    EXPECT_EQ(Dialog_Record_Checked(-2 + Dialog_Record_Count(), IDC_IGNORE_FPS_CHECK), BST_CHECKED);
     EXPECT_EQ(Plasma_Settings.plasma_ignore_fps, 0);
 }
 
@@ -198,12 +199,12 @@ TEST_F(Plasma_Dialogs, RandomColourWorksInHundredthsOfASecond) {
     Plasma_Settings.random_colour_interval = 2.0;
     Script_Set("snap;scroll:1062:POS:150;snap;scroll:1062:LINERIGHT;snap;scroll:1062:PAGELEFT;snap;ok");
     Run_Dialog_RANDOMCOLOURBOX();
-    EXPECT_EQ(Text(0, 1061), "200");
-    EXPECT_EQ(Text(0, 1063), "change every 2.00 seconds");
-    EXPECT_EQ(Text(1, 1061), "150");
-    EXPECT_EQ(Text(1, 1063), "change every 1.50 seconds");
-    EXPECT_EQ(Text(2, 1061), "250");
-    EXPECT_EQ(Text(3, 1061), "249");
+    EXPECT_EQ(Text(0, IDC_RANDOM_COLOUR_TEXT), "200");
+    EXPECT_EQ(Text(0, IDC_RANDOM_COLOUR_SECONDS_TEXT), "change every 2.00 seconds");
+    EXPECT_EQ(Text(1, IDC_RANDOM_COLOUR_TEXT), "150");
+    EXPECT_EQ(Text(1, IDC_RANDOM_COLOUR_SECONDS_TEXT), "change every 1.50 seconds");
+    EXPECT_EQ(Text(2, IDC_RANDOM_COLOUR_TEXT), "250");
+    EXPECT_EQ(Text(3, IDC_RANDOM_COLOUR_TEXT), "249");
     EXPECT_DOUBLE_EQ(Plasma_Settings.random_colour_interval, 2.49);
     // Default turns the changes off.
     Script_Set("press:3;ok");
@@ -217,8 +218,8 @@ TEST_F(Plasma_Dialogs, RandomColourWorksInHundredthsOfASecond) {
 }
 
 TEST_F(Plasma_Dialogs, ColourStepsStopAtZeroAndOneHundredTwentySevenOnEveryBar) {
-    const int bars[3] = {1012, 1011, 1013};
-    const int numbers[3] = {1014, 1016, 1015};
+    const int bars[3] = {IDC_COLOUR_BLUE_BAR, IDC_COLOUR_GREEN_BAR, IDC_COLOUR_RED_BAR};
+    const int numbers[3] = {IDC_COLOUR_BLUE_TEXT, IDC_COLOUR_GREEN_TEXT, IDC_COLOUR_RED_TEXT};
     for (int b = 0; b < 3; b++) {
         SCOPED_TRACE(bars[b]);
         std::string bar = std::to_string(bars[b]);
@@ -245,7 +246,7 @@ TEST_F(Plasma_Dialogs, ColourScrollingChangesThePictureLive) {
     Script_Set("scroll:1013:LINELEFT;snap;cancel");
     Run_Dialog_COLOURBOX();
     // The colour went into the settings while the dialog was open, with a frame presented.
-    EXPECT_EQ(Text(0, 1015), "99");
+    EXPECT_EQ(Text(0, IDC_COLOUR_RED_TEXT), "99");
     EXPECT_GT(DDraw_Presentations(), before);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/sdl_internal.h"
 #include "platform/ui_layer.h"
 #include "platform/window.h"
+#include "resources/menu_commands.h"
 #include "resources/menus.h"
 
 namespace {
@@ -132,7 +133,7 @@ TEST_F(Keyboard, ALetterInAnOpenMenuChoosesItsItem) {
     Win_Message m;
     int found = 0;
     while (Win_Peek_Message(&m))
-        if (m.message == WM_COMMAND && m.wparam == 40034) found = 1;
+        if (m.message == WM_COMMAND && m.wparam == MENU_PRESETS_SAVE_AS) found = 1;
     EXPECT_TRUE(found);
 }
 

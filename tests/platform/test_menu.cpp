@@ -10,6 +10,7 @@
 #include "platform/menu.h"
 #include "platform/script.h"
 #include "platform/window.h"
+#include "resources/menu_commands.h"
 #include "resources/menus.h"
 #include "tests/support/temp_windows_dir.h"
 
@@ -22,21 +23,21 @@ TEST(Menu_Resource, EveryCommandOnceWithItsText) {
         if (e->kind != MENU_ITEM) continue;
         items++;
         EXPECT_TRUE(commands.insert(e->command).second) << e->command;
-        EXPECT_GE(e->command, 40001u);
-        EXPECT_LE(e->command, 40074u);
+        EXPECT_GE(e->command, (unsigned)MENU_PRESETS_OPEN);
+        EXPECT_LE(e->command, (unsigned)MENU_VIEW_TOGGLE_MAXIMISE_WINDOW);
     }
     EXPECT_EQ(items, 52);
-    EXPECT_EQ(Menu_Is_Checked(40064), 1) << "Off is ticked in the resource";
-    EXPECT_EQ(Menu_Is_Checked(40022), 1) << "Asymmetric is ticked in the resource";
-    EXPECT_EQ(Menu_Is_Checked(40059), 0);
+    EXPECT_EQ(Menu_Is_Checked(MENU_VIEW_OVERLAY_OFF), 1) << "Off is ticked in the resource";
+    EXPECT_EQ(Menu_Is_Checked(MENU_SYMMETRY_ASYMMETRIC), 1) << "Asymmetric is ticked in the resource";
+    EXPECT_EQ(Menu_Is_Checked(MENU_VIEW_OVERLAY_CIRCLE), 0);
     // The nesting: Blend Mode's Hue lies four levels down.
     for (int i = 0; i < Menu_Entry_Count(); i++) {
         const Menu_Entry* e = Menu_Get_Entry(i);
         if (e->kind != MENU_ITEM) continue;
-        if (e->command == 40071) {
+        if (e->command == MENU_BLEND_MODE_HUE) {
             EXPECT_EQ(e->depth, 4);
         }
-        if (e->command == 40074) {
+        if (e->command == MENU_VIEW_TOGGLE_MAXIMISE_WINDOW) {
             EXPECT_STREQ(e->text, "Toggle &Maximise Window\tCtrl + M");
         }
     }
@@ -71,21 +72,21 @@ TEST(Menu_Text, MnemonicsAndShortcuts) {
 
 TEST(Menu_State, ChecksGreysAndChoosing) {
     ASSERT_TRUE(Menu_Load(Menu_Resource_101, Menu_Resource_101_Count));
-    EXPECT_EQ(Menu_Check_Item(40008, MF_CHECKED), (int)MF_UNCHECKED);
-    EXPECT_EQ(Menu_Check_Item(40008, MF_UNCHECKED), (int)MF_CHECKED);
+    EXPECT_EQ(Menu_Check_Item(MENU_VIEW_FPS, MF_CHECKED), (int)MF_UNCHECKED);
+    EXPECT_EQ(Menu_Check_Item(MENU_VIEW_FPS, MF_UNCHECKED), (int)MF_CHECKED);
     EXPECT_EQ(Menu_Check_Item(12345, MF_CHECKED), -1);
-    EXPECT_EQ(Menu_Enable_Item(40037, MF_GRAYED), (int)MF_ENABLED);
-    EXPECT_EQ(Menu_Is_Enabled(40037), 0);
+    EXPECT_EQ(Menu_Enable_Item(MENU_PLASMA_BRIGHTEN, MF_GRAYED), (int)MF_ENABLED);
+    EXPECT_EQ(Menu_Is_Enabled(MENU_PLASMA_BRIGHTEN), 0);
     Win_Window window = reinterpret_cast<Win_Window>(0x10);
     Win_Flush_Messages();
-    EXPECT_EQ(Menu_Choose_Item(window, 40037), 0) << "a greyed item sends nothing";
+    EXPECT_EQ(Menu_Choose_Item(window, MENU_PLASMA_BRIGHTEN), 0) << "a greyed item sends nothing";
     Win_Message m;
     EXPECT_EQ(Win_Peek_Message(&m), 0);
-    Menu_Enable_Item(40037, MF_ENABLED);
-    EXPECT_EQ(Menu_Choose_Item(window, 40037), 1);
+    Menu_Enable_Item(MENU_PLASMA_BRIGHTEN, MF_ENABLED);
+    EXPECT_EQ(Menu_Choose_Item(window, MENU_PLASMA_BRIGHTEN), 1);
     ASSERT_EQ(Win_Peek_Message(&m), 1);
     EXPECT_EQ(m.message, WM_COMMAND);
-    EXPECT_EQ(m.wparam, 40037u);
+    EXPECT_EQ(m.wparam, (uint64_t)MENU_PLASMA_BRIGHTEN);
     EXPECT_EQ(m.window, window);
 }
 

@@ -17,6 +17,7 @@
 #include "platform/system.h"
 #include "platform/window.h"
 #include "resources/accelerators.h"
+#include "resources/menu_commands.h"
 #include "settings/plasma_settings.h"
 #include "settings/preset_files.h"
 #include "settings/random_presets.h"
@@ -84,12 +85,12 @@ struct Procedure_Fixture : ::testing::Test {
 
 TEST_F(Procedure_Fixture, SaveWithoutAPresetAsksForAName) {
     Script_Set("cancel");
-    Command(40002);
+    Command(MENU_PRESETS_SAVE);
     EXPECT_FALSE(Path_Exists(dir.Data("default.dat")));
     EXPECT_EQ(Sys_Recorded_Box_Count(), 0);
     EXPECT_STREQ(Preset_Path, "");
     Script_Set("file:first");
-    Command(40002);
+    Command(MENU_PRESETS_SAVE);
     EXPECT_EQ(Read_Whole_File(dir.Data("first.dat")).size(), 10136u);
     EXPECT_STREQ(Win_Get_Window_Text(Main_Window), " Quillorne:   first");
 }
@@ -99,7 +100,7 @@ TEST_F(Procedure_Fixture, FailedSaveOpensSaveAsAndTheCaptionFollows) {
     snprintf(Preset_Path, sizeof Preset_Path, "%s", unwritable.c_str());
     Update_Window_Title(Preset_Path);
     Script_Set("file:rescued");
-    Command(40002);
+    Command(MENU_PRESETS_SAVE);
     EXPECT_EQ(Read_Whole_File(dir.Data("rescued.dat")).size(), 10136u) << "Save As took over";
     EXPECT_NE(strstr(Preset_Path, "rescued.dat"), nullptr) << Preset_Path;
     EXPECT_STREQ(Win_Get_Window_Text(Main_Window), " Quillorne:   rescued");
@@ -125,13 +126,13 @@ TEST_F(Procedure_Fixture, SaveWritesOnlyThePresetTheCaptionNames) {
     const std::string mine = Read_Whole_File(dir.Data("mytest.dat"));
     Reset_Random_Presets();
     Script_Set("file:mytest.dat");
-    Command(40001);
+    Command(MENU_PRESETS_OPEN);
     ASSERT_STREQ(Win_Get_Window_Text(Main_Window), " Quillorne:   mytest");
 
     // A change to the opened preset is saved into it, with no dialog.
-    Command(40038);  // Kaleidoscope > Stretch
+    Command(MENU_KALEIDOSCOPE_STRETCH);
     Script_Set("");
-    Command(40002);
+    Command(MENU_PRESETS_SAVE);
     std::string saved = Read_Whole_File(dir.Data("mytest.dat"));
     ASSERT_EQ(saved.size(), 10136u);
     EXPECT_NE(saved, mine) << "Save wrote the change into the preset the caption names";
@@ -145,13 +146,13 @@ TEST_F(Procedure_Fixture, SaveWritesOnlyThePresetTheCaptionNames) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
         if (c.step[0] == 'K') Key('K');
-        else Command(40027);
+        else Command(MENU_PLASMA_DEFAULT);
         ASSERT_STREQ(Win_Get_Window_Text(Main_Window), c.caption);
         Script_Set("cancel");
-        Command(40002);
+        Command(MENU_PRESETS_SAVE);
         EXPECT_EQ(Read_Whole_File(dir.Data("mytest.dat")), changed) << "Save asked for a name instead";
         Script_Set((std::string("file:") + c.save_as).c_str());
-        Command(40002);
+        Command(MENU_PRESETS_SAVE);
         EXPECT_EQ(Read_Whole_File(dir.Data(std::string(c.save_as) + ".dat")).size(), 10136u);
         EXPECT_EQ(Read_Whole_File(dir.Data("mytest.dat")), changed);
         EXPECT_EQ(std::string(Win_Get_Window_Text(Main_Window)), std::string(" Quillorne:   ") + c.save_as);
@@ -162,11 +163,11 @@ TEST_F(Procedure_Fixture, SaveWritesOnlyThePresetTheCaptionNames) {
 TEST_F(Procedure_Fixture, SaveAsAsksBeforeReplacingAndNoKeepsTheFile) {
     Write_Whole_File(dir.Data("blue.dat"), "keep");
     Script_Set("file:blue.dat;no");
-    Command(40034);
+    Command(MENU_PRESETS_SAVE_AS);
     EXPECT_EQ(Read_Whole_File(dir.Data("blue.dat")), "keep");
     EXPECT_STREQ(Preset_Path, "") << "a refused replacement chooses nothing";
     Script_Set("file:blue.dat;yes");
-    Command(40034);
+    Command(MENU_PRESETS_SAVE_AS);
     EXPECT_EQ(Read_Whole_File(dir.Data("blue.dat")).size(), 10136u);
 }
 
@@ -175,24 +176,24 @@ TEST_F(Procedure_Fixture, OpenReadsThePresetAndTheNameBufferKeepsTheChoice) {
     ASSERT_TRUE(Save_Plasma_Settings_To_File((dir.path + "\\Quillorne\\blue.dat").c_str()));
     Plasma_Settings.contrast = 3;
     Script_Set("file:BLUE.DAT");
-    Command(40001);
+    Command(MENU_PRESETS_OPEN);
     EXPECT_EQ(Plasma_Settings.contrast, 17);
     EXPECT_STREQ(Win_Get_Window_Text(Main_Window), " Quillorne:   BLUE");
     // The next dialog starts with the last name: "accept" takes it as it stands.
     Plasma_Settings.contrast = 3;
     Script_Set("accept");
-    Command(40001);
+    Command(MENU_PRESETS_OPEN);
     EXPECT_EQ(Plasma_Settings.contrast, 17);
     // Cancelled: nothing is read.
     Plasma_Settings.contrast = 3;
     Script_Set("cancel");
-    Command(40001);
+    Command(MENU_PRESETS_OPEN);
     EXPECT_EQ(Plasma_Settings.contrast, 3);
 }
 
 TEST_F(Procedure_Fixture, OpenOfAFileThatCannotBeReadIsReported) {
     Script_Set("file:nothing.dat;yes");
-    Command(40001);
+    Command(MENU_PRESETS_OPEN);
     std::string expected = "Unable to read file " + dir.path + "\\Quillorne\\nothing.dat";
     EXPECT_STREQ(Sys_Last_Box_Text(), expected.c_str());
 }
@@ -299,24 +300,24 @@ TEST_F(Procedure_Fixture, MenuChecksFollowTheSettings) {
         Plasma_Settings.scope_shape = c.scope_shape;
         Plasma_Settings.blend_mode = c.blend;
         ASSERT_EQ(Update_Menu_Checks(), 1);
-        for (unsigned id = 40059; id <= 40064; id++) {
+        for (unsigned id = MENU_VIEW_OVERLAY_CIRCLE; id <= MENU_VIEW_OVERLAY_OFF; id++) {
             EXPECT_EQ(Menu_Is_Enabled(id), c.bpp == 8 ? 0 : 1) << "overlay " << id;
-            unsigned ticked = c.scope_on ? 40059u + (unsigned)c.scope_shape : 40064u;
+            unsigned ticked = c.scope_on ? MENU_VIEW_OVERLAY_CIRCLE + (unsigned)c.scope_shape : (unsigned)MENU_VIEW_OVERLAY_OFF;
             EXPECT_EQ(Menu_Is_Checked(id), id == ticked ? 1 : 0) << "overlay " << id;
         }
-        for (unsigned id = 40022; id <= 40025; id++)
-            EXPECT_EQ(Menu_Is_Checked(id), id == 40022u + (unsigned)c.symmetry ? 1 : 0) << id;
-        EXPECT_EQ(Menu_Is_Checked(40058), c.kaleidoscope);
-        EXPECT_EQ(Menu_Is_Enabled(40041), c.kaleidoscope);
-        EXPECT_EQ(Menu_Is_Enabled(40042), c.kaleidoscope && c.slides);
-        EXPECT_EQ(Menu_Is_Enabled(40056), c.kaleidoscope && c.slides);
-        EXPECT_EQ(Menu_Is_Enabled(40053), !c.kaleidoscope || c.slides) << "Compact Objects";
-        EXPECT_EQ(Menu_Is_Checked(40071), c.blend == 1);
-        EXPECT_EQ(Menu_Is_Checked(40072), c.blend == 2);
-        EXPECT_EQ(Menu_Is_Checked(40073), c.blend == 0);
-        EXPECT_EQ(Menu_Is_Enabled(40037), c.bpp > 16);
+        for (unsigned id = MENU_SYMMETRY_ASYMMETRIC; id <= MENU_SYMMETRY_EIGHT_FOLD; id++)
+            EXPECT_EQ(Menu_Is_Checked(id), id == MENU_SYMMETRY_ASYMMETRIC + (unsigned)c.symmetry ? 1 : 0) << id;
+        EXPECT_EQ(Menu_Is_Checked(MENU_KALEIDOSCOPE_ON), c.kaleidoscope);
+        EXPECT_EQ(Menu_Is_Enabled(MENU_SLIDES_ON), c.kaleidoscope);
+        EXPECT_EQ(Menu_Is_Enabled(MENU_SLIDES_SPEED), c.kaleidoscope && c.slides);
+        EXPECT_EQ(Menu_Is_Enabled(MENU_SLIDES_DIRECTION), c.kaleidoscope && c.slides);
+        EXPECT_EQ(Menu_Is_Enabled(MENU_OBJECTS_COMPACT_OBJECTS), !c.kaleidoscope || c.slides) << "Compact Objects";
+        EXPECT_EQ(Menu_Is_Checked(MENU_BLEND_MODE_HUE), c.blend == 1);
+        EXPECT_EQ(Menu_Is_Checked(MENU_BLEND_MODE_LIGHT), c.blend == 2);
+        EXPECT_EQ(Menu_Is_Checked(MENU_BLEND_MODE_OFF), c.blend == 0);
+        EXPECT_EQ(Menu_Is_Enabled(MENU_PLASMA_BRIGHTEN), c.bpp > 16);
         if (c.bpp == 24) {
-            EXPECT_EQ(Menu_Is_Enabled(40068), 0);
+            EXPECT_EQ(Menu_Is_Enabled(MENU_SLIDES_FADE), 0);
         }
     }
 }
@@ -326,9 +327,9 @@ TEST_F(Procedure_Fixture, ToggleCommandsFlipTheirSettingAndTick) {
         unsigned command;
         int32_t* field;
     } cases[] = {
-        {40051, &Plasma_Settings.preview_active},
-        {40070, &Plasma_Settings.titles_on},
-        {40038, &Plasma_Settings.stretch},
+        {MENU_VIEW_PREVIEW_ACTIVE, &Plasma_Settings.preview_active},
+        {MENU_VIEW_TITLES, &Plasma_Settings.titles_on},
+        {MENU_KALEIDOSCOPE_STRETCH, &Plasma_Settings.stretch},
     };
     for (const Case& c : cases) {
         *c.field = 0;
@@ -340,18 +341,18 @@ TEST_F(Procedure_Fixture, ToggleCommandsFlipTheirSettingAndTick) {
         EXPECT_EQ(Menu_Is_Checked(c.command), 0) << c.command;
     }
     Show_Fps = 0;
-    Command(40008);
+    Command(MENU_VIEW_FPS);
     EXPECT_EQ(Show_Fps, 1);
-    EXPECT_EQ(Menu_Is_Checked(40008), 1);
-    Command(40072);
+    EXPECT_EQ(Menu_Is_Checked(MENU_VIEW_FPS), 1);
+    Command(MENU_BLEND_MODE_LIGHT);
     EXPECT_EQ(Plasma_Settings.blend_mode, 2);
-    EXPECT_EQ(Menu_Is_Checked(40072), 1);
-    Command(40004);
+    EXPECT_EQ(Menu_Is_Checked(MENU_BLEND_MODE_LIGHT), 1);
+    Command(MENU_PRESETS_EXIT);
     EXPECT_EQ(Pending(), std::vector<unsigned>{WM_DESTROY});
 }
 
 TEST_F(Procedure_Fixture, HelpOfAMissingDocumentIsReported) {
-    Command(40035);
+    Command(MENU_HELP_INSTRUCTIONS);
     std::string place = dir.path + "/Quillorne/Data/Help.html";
     EXPECT_EQ(std::string(Sys_Recorded_Box_Text(0)), "The manual was not found.\n\nIt should be at " + place);
     EXPECT_STREQ(Sys_Last_Box_Text(), "MENU_HELP_INFORMATION: Win Help() FAILED");
@@ -379,7 +380,7 @@ TEST_F(Procedure_Fixture, HelpOpensTheDocumentWithTheOpener) {
         SCOPED_TRACE(tail);
         Sys_Record_Message_Boxes(1);
         Help_Opener opener(dir, tail);
-        Command(40035);
+        Command(MENU_HELP_INSTRUCTIONS);
         EXPECT_EQ(Sys_Recorded_Box_Count(), 0) << Sys_Last_Box_Text();
         EXPECT_EQ(Read_Whole_File(opener.record), dir.path + "/Quillorne/Data/Help.html");
         EXPECT_FALSE(Path_Exists(closed)) << "the window goes on while the viewer is open";
@@ -392,7 +393,7 @@ TEST_F(Procedure_Fixture, HelpThatNoProgramOpensSaysWhereTheManualIs) {
         Sys_Record_Message_Boxes(1);
         Help_Opener opener(dir, tail ? tail : "");
         if (!tail) setenv("QUILLORNE_OPENER", (dir.path + "/no such opener").c_str(), 1);
-        Command(40035);
+        Command(MENU_HELP_INSTRUCTIONS);
         std::string place = dir.path + "/Quillorne/Data/Help.html";
         EXPECT_EQ(std::string(Sys_Recorded_Box_Text(0)), "No program on this system could open the manual.\n\nIt is at " + place);
         EXPECT_STREQ(Sys_Last_Box_Text(), "MENU_HELP_INFORMATION: Win Help() FAILED");
@@ -428,7 +429,7 @@ TEST_F(Procedure_Fixture, FullScreenAndBack) {
     ASSERT_TRUE(::Setup());
     int width = 0, height = 0, bpp = 0;
     ASSERT_TRUE(Decode_Resolution(0, &width, &height, &bpp));
-    Command(40026);
+    Command(MENU_VIEW_FULLSCREEN);
     EXPECT_EQ(Screen_Mode, FULL_SCREEN);
     EXPECT_EQ(Client_Width, width);
     EXPECT_EQ(Client_Height, height);
@@ -482,7 +483,7 @@ TEST_F(Procedure_Fixture, LossOfFocusInFullScreenReturnsToTheWindow) {
     System_Bpp = Screen_Bpp = 32;
     Write_Object_Set(dir);
     ASSERT_TRUE(::Setup());
-    Command(40026);
+    Command(MENU_VIEW_FULLSCREEN);
     ASSERT_EQ(Screen_Mode, FULL_SCREEN);
     Win_Send_Message(Main_Window, WM_KILLFOCUS, 0, 0);
     EXPECT_EQ(Screen_Mode, WINDOWED);
@@ -507,7 +508,7 @@ TEST_F(Procedure_Fixture, EveryWayOutSavesTheOverlay) {
         System_Bpp = Screen_Bpp = 32;
         Write_Object_Set(dir);
         ASSERT_TRUE(::Setup());
-        Command(40061);  // View > Overlay > Diamond
+        Command(MENU_VIEW_OVERLAY_DIAMOND);
         ASSERT_EQ(Plasma_Settings.scope_on, 1);
         for (int i = 0; i < c.requests; i++) Win_Post_Message(Main_Window, WM_CLOSE, 0, 0);
         Win_Message m;

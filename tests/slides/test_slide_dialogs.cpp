@@ -17,6 +17,7 @@
 #include "plasma/plasma.h"
 #include "resources/dialogs_slides.h"
 #include "settings/plasma_settings.h"
+#include "shell/dialog_helpers.h"
 #include "shell/error_log.h"
 #include "shell/globals.h"
 #include "slides/objects.h"
@@ -72,33 +73,7 @@ struct Slide_Dialog_Fixture : ::testing::Test {
     }
 };
 
-// ---- the scroll rule every bar shares ----
-
-TEST(Dialog_Scroll_Value_Test, EveryCodeMovesTheValueWithinTheRange) {
-    struct Case {
-        int value, code, position, expected;
-    } cases[] = {
-        {50, SB_LINELEFT, 0, 48},     {50, SB_LINERIGHT, 0, 52},  {50, SB_PAGELEFT, 0, 40},
-        {50, SB_PAGERIGHT, 0, 60},    {11, SB_PAGELEFT, 0, 10},   {1, SB_LINELEFT, 0, 10},
-        {99, SB_PAGERIGHT, 0, 100},   {50, SB_THUMBTRACK, 77, 77}, {50, SB_THUMBPOSITION, 33, 33},
-        {50, SB_THUMBPOSITION, 500, 100}, {50, SB_LEFT, 0, 10},   {50, SB_RIGHT, 0, 100},
-        {50, SB_ENDSCROLL, 77, 50},   {50, 9, 77, 50},            {50, 0xFFFF, 77, 50},
-        // A value from a preset beyond the bar stays until a step brings it back in.
-        {5000, SB_ENDSCROLL, 0, 5000}, {5000, SB_LINELEFT, 0, 100}, {-7, SB_LINERIGHT, 0, 10},
-        {INT_MIN, SB_LINELEFT, 0, 10}, {INT_MAX, SB_PAGERIGHT, 0, 100},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.expected, Dialog_Scroll_Value(c.value, c.code, c.position, 10, 100, 2, 10))
-            << "value " << c.value << " code " << c.code;
-}
-
-TEST(Dialog_Truncate_Test, StoredRealsBecomeWholeNumbersSafely) {
-    EXPECT_EQ(12, Dialog_Truncate(12.99));
-    EXPECT_EQ(-3, Dialog_Truncate(-3.7));
-    EXPECT_EQ(0, Dialog_Truncate(std::nan("")));
-    EXPECT_EQ(INT_MAX, Dialog_Truncate(1e300));
-    EXPECT_EQ(INT_MIN, Dialog_Truncate(-HUGE_VAL));
-}
+// ---- the granularity rule ----
 
 TEST(Granularity_Rule_Test, RangeDefaultAndStepsOnA768LineDisplay) {
     EXPECT_EQ(384, Granularity_Maximum(768));
@@ -185,6 +160,19 @@ TEST_F(Slide_Dialog_Fixture, SlideSpeedOkStoresTheBarAndKeepsAnUntouchedFraction
     EXPECT_EQ(0, minimum);
     EXPECT_EQ(maximum, top);
     EXPECT_EQ((double)maximum, Plasma_Settings.slide_speed);
+}
+
+TEST_F(Slide_Dialog_Fixture, ASlideSpeedThatIsNotAFiniteNumberOpensAtTheDefaultAndOkStoresIt) {
+    for (double stored : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        SCOPED_TRACE(stored);
+        Plasma_Settings.slide_speed = stored;
+        Dialog_Records_Clear();
+        Script_Set("snap;ok");
+        EXPECT_EQ(IDOK, Run_Dialog_SLIDESPEEDBOX());
+        EXPECT_EQ("10", Text(0, IDC_SLIDE_SPEED_TEXT));
+        EXPECT_EQ(10, Dialog_Record_Scroll_Pos(0, IDC_SLIDE_SPEED_BAR));
+        EXPECT_EQ(10.0, Plasma_Settings.slide_speed);
+    }
 }
 
 // ---- DIRECTIONBOX ----
