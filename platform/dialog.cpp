@@ -58,7 +58,7 @@ static void Perform(Dialog_State* d, const Dialog_Action& a) {
         if (!c || !c->enabled) break;
         int position = a.value;
         if (a.code == SB_THUMBTRACK || a.code == SB_THUMBPOSITION)
-            position = Dialog_Clamp(position, c->minimum, c->maximum);
+            position = Clamp(position, c->minimum, c->maximum);
         if (position < 0) position = 0;  // a 16-bit field; the system's bars report no negative positions
         Send(d, WM_HSCROLL, DLG_MAKE_WPARAM(a.code, position), a.id);
         break;

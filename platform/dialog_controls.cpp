@@ -57,7 +57,7 @@ int Dlg_Set_Scroll_Range(Dialog_Window dialog, int id, int minimum, int maximum)
     }
     c->minimum = minimum;
     c->maximum = maximum;
-    c->position = Dialog_Clamp(c->position, minimum, maximum);
+    c->position = Clamp(c->position, minimum, maximum);
     return 1;
 }
 
@@ -73,7 +73,7 @@ int Dlg_Set_Scroll_Pos(Dialog_Window dialog, int id, int position) {
     Dialog_Control_State* c = Dialog_Find_Kind(dialog, id, DLG_SCROLLBAR, DLG_SCROLLBAR);
     if (!c) return 0;
     int previous = c->position;
-    c->position = Dialog_Clamp(position, c->minimum, c->maximum);
+    c->position = Clamp(position, c->minimum, c->maximum);
     return previous;
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clamp.h"
 #include "platform/dialog.h"
 
 struct Dialog_Control_State {
@@ -83,9 +84,6 @@ extern std::vector<Dialog_State*> Dialog_Stack;
 Dialog_Control_State* Dialog_Find_Control(Dialog_Window dialog, int id);
 // The same, only when the control is of one of the two kinds.
 Dialog_Control_State* Dialog_Find_Kind(Dialog_Window dialog, int id, int kind_a, int kind_b);
-inline int Dialog_Clamp(int value, int minimum, int maximum) {
-    return value < minimum ? minimum : value > maximum ? maximum : value;
-}
 // 1 when the control takes the keyboard focus.
 int Dialog_Takes_Focus(const Dialog_Control_State* control);
 

@@ -11,6 +11,7 @@
 #include "display/display_setup.h"
 #include "display/pixel_ops.h"
 #include "display/surface.h"
+#include "platform/clamp.h"
 #include "platform/gdi.h"
 #include "platform/system.h"
 #include "plasma/plasma.h"
@@ -77,8 +78,6 @@ int Slide_Whole(double value) {
     if (value <= -limit) return -(int)limit;
     return (int)value;
 }
-
-static int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
 
 // The slide speed as the drawing uses it: a speed that is negative or not a number (only a
 // preset file can hold one) stands the slides still, like 0.
