@@ -12,6 +12,7 @@
 
 int Vsync_On = 1;
 
+// DELIBERATE: retry loops are bounded: a surface lost again after each restore is given up.
 // A busy blitter is asked again at once, but not for ever: the emulated blitter is never busy
 // for long, so a surface that stays busy this long is stuck.
 static const int Busy_Retries = 1000;

@@ -38,6 +38,7 @@ int SaveBMPToFile(Surface surface, Surface front, FILE* file) {
         Log_Message("SaveBMPToFile():Unable to read the surface description");
         return 0;
     }
+    // DELIBERATE: the depth comes from the surface itself, not from the display setting.
     // The surface's own depth decides how its rows are read (it is the display's depth).
     int bpp = (int)desc.format.bits_per_pixel;
     int is_565 = desc.format.green_mask == 0x07E0;
@@ -144,6 +145,7 @@ int SaveBMPToFile(Surface surface, Surface front, FILE* file) {
     return 1;
 }
 
+// DELIBERATE: a failed conversion answers 0 and leaves the old file as it was.
 int Save_Bitmap(Surface surface, const char* path) {
     static int traced = 0;
     Trace_Enter("Save_Bitmap", traced);

@@ -80,6 +80,7 @@ int Fade(Surface surface, int x, int y, int width, int height, int light, int hu
     return 1;
 }
 
+// DELIBERATE: negative fade amounts stop at full value and saturation, as positive ones stop at zero.
 // Lowers value, saturation and hue by the fade's amounts, each stopping at 0. A negative amount
 // (only a preset file holds one) raises value and saturation no further than full: beyond it the
 // colour leaves the range every depth can hold.

@@ -11,6 +11,7 @@
 int Is_565 = 1;
 DD_Surface_Desc Surface_Description;
 
+// DELIBERATE: retry loops are bounded: a surface lost again after each restore is given up.
 // A surface that stays lost after restoring is given up after this many tries.
 static const int Lost_Retries = 4;
 // A colour fill that keeps failing for another reason is given up after this many tries.

@@ -22,6 +22,7 @@ int Random_Plasma_Colour() {
     }
     Random_Colour_Countdown -= Frame_Time;
     if (Random_Colour_Countdown >= 0.0) return 1;
+    // DELIBERATE: with no channel strength (8 bits) the random colour loop makes one pass.
     // A change never leaves all three channels black. With no channel strength (8 bits per
     // pixel, where the palette is the change) one pass is all there is.
     do {

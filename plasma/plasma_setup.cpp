@@ -100,6 +100,7 @@ static uint8_t Low_Byte_Of_Truncation(double value) {
     return (uint8_t)rest;
 }
 
+// DELIBERATE: the three plasmas share one set of tables whenever their inputs match.
 // The settings the tables of the primary plasma were built from. The three plasmas of a
 // multi-colour picture differ only in their phases: the second and third read the primary's
 // tables when they would be built from the same settings, so that a frame reads a third of the

@@ -200,6 +200,7 @@ static void Fill_Rows(DD_Surface_State* dest, const DD_Rect& r, uint32_t colour)
     }
 }
 
+// DELIBERATE: a fill of equal bytes is a memset of each row; a 24-bit fill copies its first row.
 static void Fill_Pixels(DD_Surface_State* dest, const DD_Rect& r, uint32_t colour) {
     // A colour of equal bytes (black above all, the clear of every frame of some slides) is a
     // memset of each row at any depth.

@@ -49,11 +49,13 @@ uint8_t* DD_Server_Rows(const DD_Presentation& p, int* pitch) {
 }
 
 
+// DELIBERATE: a picture enlarged four times or more is scaled by the X server.
 void DD_Show_Server_Rows(const DD_Presentation& p) {
     // The renderer's own output stays untouched: it is not presented over the picture.
     if (Xp_Show_Picture(p.offset_x, p.offset_y, p.out_width, p.out_height)) DD_Count_Presentation();
 }
 
+// DELIBERATE: the window's picture goes straight from the blit's source into the window.
 // A blit of the whole picture to the primary, while the window shows the picture enlarged by the
 // processor, is scaled from the blit's source straight into the window: the primary is not
 // written, and is marked stale. The window then holds every pixel of the picture (enlarged by

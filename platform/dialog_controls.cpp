@@ -226,6 +226,7 @@ int Dialog_Flip_To_GDI_Surface() {
     return 1;
 }
 
+// DELIBERATE: the cursor is a counted show and hide, so nested dialogs keep it shown.
 int Dialog_Show_Cursor(int show) {
     static int count = 0;
     // Others set the cursor directly (the window's style does): start from what is shown.

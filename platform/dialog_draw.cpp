@@ -367,6 +367,7 @@ static void Draw_One(Dialog_State* d, int depth, int top) {
     ImGui::PopStyleVar(2);
 }
 
+// DELIBERATE: the mouse is compared as floats before any conversion (no mouse is -FLT_MAX).
 int Dialog_Mouse_In_Box(float mouse_x, float mouse_y, float origin_x, float origin_y, int width, int height, int* x,
                         int* y) {
     // Compared as floats before any conversion: without a mouse ImGui reports the position as

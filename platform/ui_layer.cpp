@@ -99,6 +99,7 @@ static void Ensure_Context() {
 
     ImGuiStyle& style = ImGui::GetStyle();
     ImGui::StyleColorsDark(&style);
+    // DELIBERATE: dialog panels are opaque and no dialog dims the picture.
     // Panels are opaque, and no box dims the picture behind it (dialogs show it live); a dialog
     // below another is dimmed by the dialogs' own drawing.
     style.Colors[ImGuiCol_WindowBg].w = 1.0f;
@@ -255,6 +256,7 @@ static const SDL_Event* As_Space(const SDL_Event* e, SDL_Event* copy) {
     return copy;
 }
 
+// DELIBERATE: menus open from the keyboard (Alt+letter, Alt, F10); Esc closes the innermost popup only.
 // The keys of a window with a menu bar; 1 when the menu took the key.
 static int Menu_Key(Win_Window window, const SDL_Event* e) {
     SDL_Event copy;

@@ -122,6 +122,7 @@ static void Ensure_Menu_Loaded() {
 
 // ---- the destroy handler and the sizes ----
 
+// DELIBERATE: a destroy after the quit was confirmed does nothing (the close button saves as Esc does).
 static int64_t On_Destroy() {
     // One close can bring more than one exit request (the window manager's close button sends
     // a close for the window and a quit for the program): the first one has saved and shut
@@ -508,6 +509,7 @@ static int On_Command(unsigned command) {
     case MENU_KALEIDOSCOPE_STRETCH: Plasma_Settings.stretch = Plasma_Settings.stretch ? 0 : 1; break;
     case MENU_KALEIDOSCOPE_GRANULARITY: {
         Show_Dialog_Box(DIALOG_GRANULARITYBOX);
+        // DELIBERATE: the granularity rebuilds only a kaleidoscope that is on.
         // The new granularity is applied to a kaleidoscope that is on; one that is off stays off
         // (a rebuild would switch it on behind its unticked menu item).
         int was_active = Kaleidoscope_Active;
@@ -635,6 +637,7 @@ int Update_Menu_Checks() {
         for (unsigned c = MENU_SLIDES_ON; c <= MENU_SLIDES_DEFAULT; c++) Grey_Or_Enable(c, 1);
         Grey_Or_Enable(MENU_OBJECTS_SELECT, 1);
         Grey_Or_Enable(MENU_SLIDES_DIRECTION, 1);
+        // DELIBERATE: Compact Objects is enabled again once the kaleidoscope is off.
         // Compacting works on the object files whatever the picture shows; greyed only while
         // the kaleidoscope runs without its slides, it must not stay greyed from then.
         Grey_Or_Enable(MENU_OBJECTS_COMPACT_OBJECTS, 0);
@@ -648,6 +651,7 @@ int Update_Menu_Checks() {
     Check(s.blend_mode == 1 ? MENU_BLEND_MODE_HUE : s.blend_mode == 2 ? MENU_BLEND_MODE_LIGHT : MENU_BLEND_MODE_OFF, s.blend_mode >= 0 && s.blend_mode <= 2);
     Check(MENU_KALEIDOSCOPE_STRETCH, s.stretch != 0);
     Check(MENU_VIEW_TITLES, s.titles_on != 0);
+    // DELIBERATE: Brighten is enabled again above 16 bits.
     // Brightening needs more than 16 bits per pixel; it comes back after a switch to a deeper
     // display.
     Grey_Or_Enable(MENU_PLASMA_BRIGHTEN, Screen_Bpp <= 16);
@@ -667,6 +671,7 @@ int Update_Window_Title(const char* name) {
         Plasma_Settings.title[base_length] = 0;
     }
     snprintf(caption + length, sizeof caption - (size_t)length, "%.*s", (int)base_length, base);
+    // DELIBERATE: without a window the caption is not set and nothing is reported.
     // A program without a window (the frame tool) applies presets too; it has no caption.
     if (!Main_Window) return 1;
     if (!Win_Set_Window_Text(Main_Window, caption)) {
@@ -689,6 +694,7 @@ int Choose_Custom_Scope() {
         snprintf(Plasma_Settings.custom_scope_path, sizeof Plasma_Settings.custom_scope_path, "%s", file);
         return 1;
     }
+    // DELIBERATE: a cancelled custom overlay logs its path as the file system spells it.
     // The paths as the file system spells them (the folder is built with backslashes below a
     // POSIX Windows directory); a path that would not fit is logged as it stands.
     char shown_folder[MAX_PATH_LENGTH], shown_file[MAX_PATH_LENGTH];

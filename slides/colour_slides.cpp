@@ -71,6 +71,7 @@ void Reset_Colour_Slides() {
     Slides_Rebuilt = 0;
 }
 
+// DELIBERATE: slide, object and animation speeds beyond the int range are held to +-2^30, NaN as 0.
 int Slide_Whole(double value) {
     const double limit = 1073741824.0;
     if (std::isnan(value)) return 0;

@@ -76,6 +76,7 @@ int Save_Conversion(Surface strip, int* written) {
     return 1;
 }
 
+// DELIBERATE: a folder with no frames is told in a box instead of doing nothing.
 // The log line above means nothing to the user, who only chose a menu item: say what the
 // command needs, and where.
 static void Say_No_Frames(const char* folder) {
@@ -109,6 +110,7 @@ int Frame_Convert() {
     while (Next_Frame(search, &found)) count++;
     Sys_Find_Close(search);
 
+    // DELIBERATE: a strip the loader would refuse is refused before anything is decoded.
     // The strip has to be a set the loader takes again, beside the sets loaded now: a strip the
     // loader refuses would be saved only to be left out of every start after. The first frame's
     // headers tell its width before a picture of any size is decoded.
@@ -197,6 +199,7 @@ int Frame_Convert() {
         Log_Message("Frame_Convert(): Save_Conversion FAILED");
         result = 0;
     }
+    // DELIBERATE: the sources are deleted only after the strip was written whole.
     if (written) {
         for (const std::string& source : used) {
             // A strip saved over one of its own frames is kept.
