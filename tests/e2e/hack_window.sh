@@ -2,7 +2,8 @@
 # As a screen-saver daemon runs it: quillorne --root draws into the window named by
 # XSCREENSAVER_WINDOW, fills it and nothing else, follows it when it is resized, ends with exit
 # status 0 within a second of SIGTERM and when the window is destroyed; bad windows and unknown
-# options give a message and exit status 1.
+# options give a message and exit status 1. Started by hand with --window, it fills a window of
+# its own to the far corner wherever that window stands, with and without a window manager.
 set -euo pipefail
 source "$(dirname "$0")/lib.bash"
 e2e_init "$1"
@@ -158,4 +159,46 @@ kill -TERM "$pid"
 status=0
 wait "$pid" || status=$?
 [ "$status" = 0 ] || { echo "exit status $status after SIGTERM (enlarged)" >&2; cat "$E2E_OUT/hack3.stderr" >&2; exit 1; }
-echo "the hack drew into its window, followed it, enlarged a small preset's picture and ended on SIGTERM and with the window"
+kill "$window_pid"
+
+# A window of its own, moved away from the screen's corner and then grown: the picture reaches
+# its far corner, at the preset's size scaled and with --native, first with no window manager
+# and then framed and placed by one. (The picture is drawn from the corner of the picture's own
+# screen: measured from the real screen's corner it would stop short by the window's place.)
+own_window_shown() {
+  own_id="$(xdotool search --onlyvisible --name '^ *Quillorne' 2>/dev/null | head -1)"
+  [ -n "$own_id" ]
+}
+own_window_away() {  # sets own_geometry: X Y WIDTH HEIGHT, the window away from 0,0
+  own_geometry=($(e2e_window_geometry "$own_id"))
+  [ "${#own_geometry[@]}" = 4 ] && [ "${own_geometry[0]}" -ge 250 ] && [ "${own_geometry[1]}" -ge 150 ]
+}
+own_window_sized() {  # WIDTH HEIGHT
+  own_window_away && [ "${own_geometry[2]}" = "$1" ] && [ "${own_geometry[3]}" = "$2" ]
+}
+own_window_filled() { own_window_away && fills_window "${own_geometry[@]}"; }
+own_window_case() {  # WHAT OPTIONS...
+  local what="$1"
+  shift
+  "$app" --window "$@" 2>"$E2E_OUT/own.stderr" &
+  local pid=$!
+  E2E_PIDS+=("$pid")
+  e2e_wait 60 "$what: its window" own_window_shown
+  xdotool windowmove "$own_id" 300 200
+  e2e_wait 20 "$what: the window moved to 300, 200" own_window_away
+  e2e_wait 30 "$what: the picture to the far corner of the moved window" own_window_filled
+  xdotool windowsize "$own_id" 700 500
+  e2e_wait 20 "$what: the window grown to 700 x 500" own_window_sized 700 500
+  e2e_wait 30 "$what: the picture to the far corner of the grown window" own_window_filled
+  e2e_shot "own-$what"
+  kill -TERM "$pid"
+  local status=0
+  wait "$pid" || status=$?
+  [ "$status" = 0 ] || { echo "$what: exit status $status after SIGTERM" >&2; cat "$E2E_OUT/own.stderr" >&2; exit 1; }
+}
+own_window_case scaled
+own_window_case native --native
+e2e_start_wm
+own_window_case framed
+own_window_case framed-native --native
+echo "the hack drew into its window, followed it, enlarged a small preset's picture and ended on SIGTERM and with the window; a window of its own was filled wherever it stood"
