@@ -2,8 +2,8 @@
 // saver's picture into a window the daemon hands it (or the root window, or a window of its
 // own), follows that window's size, reads no input, shows no box and ends on SIGTERM, SIGINT or
 // the window's destruction.
-#ifndef QUILLORNE_SHELL_HACK_MODE_H
-#define QUILLORNE_SHELL_HACK_MODE_H
+#ifndef QUILLORNE_HACK_HACK_MODE_H
+#define QUILLORNE_HACK_HACK_MODE_H
 
 #include <cstddef>
 

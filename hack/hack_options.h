@@ -1,6 +1,6 @@
 // The options every XScreenSaver program takes, beside the Windows-style switches.
-#ifndef QUILLORNE_SHELL_HACK_OPTIONS_H
-#define QUILLORNE_SHELL_HACK_OPTIONS_H
+#ifndef QUILLORNE_HACK_HACK_OPTIONS_H
+#define QUILLORNE_HACK_HACK_OPTIONS_H
 
 #include <cstddef>
 

@@ -30,6 +30,7 @@ int Dialog_Scroll_Value(int value, int code, int position, int minimum, int maxi
     }
 }
 
+// DELIBERATE: a stored real that is not a finite number reads as the setting's default in every dialog.
 int Dialog_Truncate(double value, int fallback) {
     if (!std::isfinite(value)) return fallback;
     if (value >= 2147483647.0) return INT_MAX;
@@ -60,6 +61,7 @@ int Dialog_Present_Picture() {
 
 int Dialog_Present_Windowed() {
     if (Screen_Mode != WINDOWED || !Hidden_Surface) return 1;
+    // DELIBERATE: a dialog moved with the kaleidoscope off shows the frame, not an old pattern.
     // Without a kaleidoscope there is no pattern to stretch: the hidden surface is the frame.
     if (Kaleidoscope_Active && Stretch_Kaleidoscope(Hidden_Surface, Visible_Surface)) return 1;
     return Display_Hidden_Surface();
