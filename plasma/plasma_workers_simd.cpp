@@ -505,6 +505,132 @@ PLASMA_AVX2 static void Avx2_Rows_32_Pairs(uint8_t* pixels, int pitch, int colum
     }
 }
 
+// 15 and 16 bits, 32 samples (128 pixels) per step. Every step of the pixel rules is done on
+// bytes, 32 samples to a register: the whole sums the multi-colour rules shift down are never
+// formed, their shifted bytes come from byte averages (below), and the two bytes of each pixel
+// are put together with byte shifts. Then each group of eight pixels is copied into both
+// halves of a register, so that one byte shuffle spreads four samples over a 32-byte store.
+PLASMA_AVX2 static inline __m256i Bytes_256(int value) { return _mm256_set1_epi8((char)value); }
+
+// floor(a / 2 + b / 2) of each byte, and the bit that floor lost ((a + b) & 1).
+PLASMA_AVX2 static inline __m256i Half_Sum(__m256i a, __m256i b, __m256i* lost) {
+    *lost = _mm256_and_si256(_mm256_xor_si256(a, b), Bytes_256(1));
+    return _mm256_sub_epi8(_mm256_avg_epu8(a, b), *lost);
+}
+
+// (b0 + b1 + b2 + b3) >> shift of 32 samples, for shift 1 (cut to its low byte) or 2, where
+// the bytes b are the four table bytes. With h = floor((b0 + b1) / 2), l its lost bit, and h',
+// l' the same of b2 and b3: the sum is 2 (h + h') + l + l', so its half is h + h' + (l & l')
+// and its quarter floor((h + h') / 2) + (1 when h + h' is odd and l and l' are both 1).
+PLASMA_AVX2 static inline __m256i Shifted_Sums(const Plasma_State* s, const Plasma_Anchors* a,
+                                               int index, int shift) {
+    __m256i low_lost, high_lost;
+    __m256i low = Half_Sum(Load32(s->table_1 + a->o2 + index), Load32(s->table_2 + a->o1 + index),
+                           &low_lost);
+    __m256i high = Half_Sum(Load32(s->table_2 + a->o3 + index), Load32(s->table_2 + a->o4 + index),
+                            &high_lost);
+    __m256i both_lost = _mm256_and_si256(low_lost, high_lost);
+    if (shift == 1) return _mm256_add_epi8(_mm256_add_epi8(low, high), both_lost);
+    __m256i odd = _mm256_and_si256(_mm256_xor_si256(low, high), Bytes_256(1));
+    return _mm256_sub_epi8(_mm256_avg_epu8(low, high), _mm256_andnot_si256(both_lost, odd));
+}
+
+// Bytes with `bit` set are complemented (the 16-bit fold).
+PLASMA_AVX2 static inline __m256i Fold_At(__m256i x, __m256i bit) {
+    return _mm256_xor_si256(x, _mm256_cmpeq_epi8(_mm256_and_si256(x, bit), bit));
+}
+
+// x << count (count 0..7) of each byte, the bits pushed out of the byte dropped.
+PLASMA_AVX2 static inline __m256i Bytes_Left(__m256i x, __m128i count, __m256i keep) {
+    return _mm256_and_si256(_mm256_sll_epi16(x, count), keep);
+}
+
+PLASMA_AVX2 static void Avx2_Rows_16(uint8_t* pixels, int pitch, int columns, int rows,
+                                     const Plasma_State* const states[3],
+                                     const Plasma_Anchors anchors[3], int multi,
+                                     const Plasma_Mix* mix) {
+    // The channel colours as the 16-bit rules cut them: 5 bits, 6 for multi-colour 5:6:5 green.
+    const int green_bits = (multi && mix->is_565 == 1) ? 63 : 31;
+    const int colours[3] = {mix->colour_blue & 31, mix->colour_green & green_bits,
+                            mix->colour_red & 31};
+    const int counts[3] = {mix->darken_blue, mix->darken_green, mix->darken_red};
+    __m256i colour[3], keep[3], fold_bit[3];
+    __m128i count[3];
+    for (int c = 0; c < 3; c++) {
+        colour[c] = Bytes_256(colours[c]);
+        count[c] = _mm_cvtsi32_si128(counts[c]);
+        keep[c] = Bytes_256(counts[c] >= 8 ? 0 : (0xFF >> counts[c]));
+        fold_bit[c] = Bytes_256(0x20);
+    }
+    // Multi-colour 5:6:5 green is the half sum folded at bit 6; every other channel the
+    // quarter sum (or, for a single plasma, the byte sum) folded at bit 5.
+    const int green_shift = (multi && mix->is_565 == 1) ? 1 : 2;
+    if (green_shift == 1) fold_bit[1] = Bytes_256(0x40);
+    // Pixel = red << R | green << G | blue, cut to 16 bits: G is 6 for a single plasma, else 5;
+    // R is 11, or 10 for multi-colour 5:5:5. As bytes: low = blue | green << G, high =
+    // green >> (8 - G) | red << (R - 8).
+    const int green_left = multi ? 5 : 6;
+    const int red_left = (multi && mix->is_565 != 1) ? 2 : 3;
+    const __m128i green_low_count = _mm_cvtsi32_si128(green_left);
+    const __m128i green_high_count = _mm_cvtsi32_si128(8 - green_left);
+    const __m128i red_count = _mm_cvtsi32_si128(red_left);
+    const __m256i green_low_keep = Bytes_256((0xFF << green_left) & 0xFF);
+    const __m256i green_high_keep = Bytes_256(0xFF >> (8 - green_left));
+    const __m256i red_keep = Bytes_256((0xFF << red_left) & 0xFF);
+    const int invert = mix->invert;
+    // spread[k]: pixels 4k and 4k + 1 of a group of eight in the low half, 4k + 2 and 4k + 3
+    // in the high half, each four times.
+    __m256i spread[2];
+    for (int k = 0; k < 2; k++) {
+        alignas(32) int8_t control[32];
+        for (int b = 0; b < 32; b++) {
+            const int pixel = 4 * k + 2 * (b / 16) + (b % 16) / 8;
+            control[b] = (int8_t)(2 * pixel + b % 2);
+        }
+        spread[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(control));
+    }
+    const int stride = 2 * states[0]->width;
+    const int blocks = columns / 128;
+    for (int i = 0; i < rows; i++) {
+        uint8_t* out = pixels + (ptrdiff_t)i * pitch;
+        const int base = i * stride;
+        for (int block = 0; block < blocks; block++) {
+            const int sample = 32 * block;
+            __m256i ch[3];
+            if (multi) {
+                for (int c = 0; c < 3; c++) {
+                    __m256i value = Fold_At(
+                        Shifted_Sums(states[c], &anchors[c], base + sample, c == 1 ? green_shift : 2),
+                        fold_bit[c]);
+                    ch[c] = Channel_Bytes_256(value, colour[c], count[c], keep[c], invert);
+                }
+            } else {
+                __m256i value = Fold_At(Byte_Sums_256(states[0], &anchors[0], base + sample),
+                                        fold_bit[0]);
+                for (int c = 0; c < 3; c++)
+                    ch[c] = Channel_Bytes_256(value, colour[c], count[c], keep[c], invert);
+            }
+            __m256i low = _mm256_or_si256(ch[0], Bytes_Left(ch[1], green_low_count, green_low_keep));
+            __m256i high = _mm256_or_si256(
+                _mm256_and_si256(_mm256_srl_epi16(ch[1], green_high_count), green_high_keep),
+                Bytes_Left(ch[2], red_count, red_keep));
+            // Pixels 0..7 and 16..23 of the step, then 8..15 and 24..31.
+            const __m256i words[2] = {_mm256_unpacklo_epi8(low, high),
+                                      _mm256_unpackhi_epi8(low, high)};
+            uint8_t* dst = out + (ptrdiff_t)8 * sample;
+            for (int g = 0; g < 4; g++) {
+                // Group g: eight pixels, in both halves of the register.
+                const __m256i group = g < 2 ? _mm256_permute4x64_epi64(words[g], 0x44)
+                                            : _mm256_permute4x64_epi64(words[g - 2], 0xEE);
+                const int first = g < 2 ? 8 * g : 16 + 8 * (g - 2);
+                Store32(dst + 8 * first, _mm256_shuffle_epi8(group, spread[0]));
+                Store32(dst + 8 * first + 32, _mm256_shuffle_epi8(group, spread[1]));
+            }
+        }
+        Plain_Tail(2, out, columns, i, 32 * blocks, states, anchors, multi, mix);
+    }
+}
+
 int Vector_Plasma_Rows_8(int level, uint8_t* pixels, int pitch, int columns, int rows,
                          const Plasma_State* plasma, const Plasma_Anchors* anchors) {
     if (level == PLASMA_WORKERS_AVX2) {
@@ -523,9 +649,8 @@ int Vector_Plasma_Rows(int bytes_per_pixel, int level, uint8_t* pixels, int pitc
     if (bytes_per_pixel < 2 || bytes_per_pixel > 4) return 0;
     if (level == PLASMA_WORKERS_AVX2) {
         if (!Processor_Has_Avx2()) return 0;
-        // The 16-bit pixels are cheap to pack; the SSE2 form keeps up with the stores there.
         if (bytes_per_pixel == 2)
-            Sse2_Rows(bytes_per_pixel, pixels, pitch, columns, rows, states, anchors, multi, mix);
+            Avx2_Rows_16(pixels, pitch, columns, rows, states, anchors, multi, mix);
         else if (bytes_per_pixel == 3)
             Avx2_Rows_32(bytes_per_pixel, pixels, pitch, columns, rows, states, anchors, multi, mix);
         else
