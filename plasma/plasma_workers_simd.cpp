@@ -95,22 +95,33 @@ static inline void Store16(uint8_t* p, __m128i x) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), x);
 }
 
-// Byte sums (modulo 256) of 16 neighbouring samples.
-static inline __m128i Byte_Sums(const Plasma_State* s, const Plasma_Anchors* a, int index) {
-    __m128i sum = Load16(s->table_1 + a->o2 + index);
-    sum = _mm_add_epi8(sum, Load16(s->table_2 + a->o1 + index));
-    sum = _mm_add_epi8(sum, Load16(s->table_2 + a->o3 + index));
-    return _mm_add_epi8(sum, Load16(s->table_2 + a->o4 + index));
+// The four table rows that one plasma's samples of one picture row read: table 1 at anchor o2,
+// table 2 at o1, o3 and o4. Taken once per row into locals, so that the compiler need not read
+// the tables' addresses and the anchors again after every store (a byte store may alias them).
+struct Sample_Rows {
+    const uint8_t* row[4];
+};
+
+static inline Sample_Rows Rows_Of(const Plasma_State* s, const Plasma_Anchors* a, int base) {
+    return {{s->table_1 + a->o2 + base, s->table_2 + a->o1 + base, s->table_2 + a->o3 + base,
+             s->table_2 + a->o4 + base}};
+}
+
+// Byte sums (modulo 256) of 16 neighbouring samples from sample j.
+static inline __m128i Byte_Sums(const Sample_Rows& q, int j) {
+    __m128i sum = Load16(q.row[0] + j);
+    sum = _mm_add_epi8(sum, Load16(q.row[1] + j));
+    sum = _mm_add_epi8(sum, Load16(q.row[2] + j));
+    return _mm_add_epi8(sum, Load16(q.row[3] + j));
 }
 
 // Whole sums (0..1020) of 16 samples as two vectors of eight 16-bit lanes.
-static inline void Word_Sums(const Plasma_State* s, const Plasma_Anchors* a, int index,
-                             __m128i* low, __m128i* high) {
+static inline void Word_Sums(const Sample_Rows& q, int j, __m128i* low, __m128i* high) {
     const __m128i zero = _mm_setzero_si128();
-    __m128i b0 = Load16(s->table_1 + a->o2 + index);
-    __m128i b1 = Load16(s->table_2 + a->o1 + index);
-    __m128i b2 = Load16(s->table_2 + a->o3 + index);
-    __m128i b3 = Load16(s->table_2 + a->o4 + index);
+    __m128i b0 = Load16(q.row[0] + j);
+    __m128i b1 = Load16(q.row[1] + j);
+    __m128i b2 = Load16(q.row[2] + j);
+    __m128i b3 = Load16(q.row[3] + j);
     *low = _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(b0, zero), _mm_unpacklo_epi8(b1, zero)),
                          _mm_add_epi16(_mm_unpacklo_epi8(b2, zero), _mm_unpacklo_epi8(b3, zero)));
     *high = _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(b0, zero), _mm_unpackhi_epi8(b1, zero)),
@@ -133,15 +144,15 @@ static inline __m128i Channel_Bytes(__m128i value, __m128i colour, __m128i count
 }
 
 // The 24/32-bit channel bytes (blue, green, red) of 16 samples.
-static inline void Channels_32(const Plasma_State* const states[3], const Plasma_Anchors anchors[3],
-                               int multi, int index, const Vector_Mix* v, __m128i out[3]) {
+static inline void Channels_32(const Sample_Rows q[3], int multi, int j, const Vector_Mix* v,
+                               __m128i out[3]) {
     if (multi) {
         for (int c = 0; c < 3; c++) {
-            __m128i value = Fold_Bytes(Byte_Sums(states[c], &anchors[c], index));
+            __m128i value = Fold_Bytes(Byte_Sums(q[c], j));
             out[c] = Channel_Bytes(value, v->colour8[c], v->count[c], v->keep[c], v->invert);
         }
     } else {
-        __m128i value = Fold_Bytes(Byte_Sums(states[0], &anchors[0], index));
+        __m128i value = Fold_Bytes(Byte_Sums(q[0], j));
         for (int c = 0; c < 3; c++)
             out[c] = Channel_Bytes(value, v->colour8[c], v->count[c], v->keep[c], v->invert);
     }
@@ -180,11 +191,11 @@ static inline void Put_16_Copies(uint8_t* out, __m128i p) {
 }
 
 // Single-plasma 16-bit pixels of 16 samples (two vectors of eight).
-static inline void Pixels_16_Single(const Plasma_State* s, const Plasma_Anchors* a, int index,
-                                    const Vector_Mix* v, __m128i px[2]) {
+static inline void Pixels_16_Single(const Sample_Rows& q, int j, const Vector_Mix* v,
+                                    __m128i px[2]) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i bit5 = _mm_set1_epi8(0x20);
-    __m128i value = Byte_Sums(s, a, index);
+    __m128i value = Byte_Sums(q, j);
     value = _mm_xor_si128(value, _mm_cmpeq_epi8(_mm_and_si128(value, bit5), bit5));
     __m128i blue = Channel_Bytes(value, v->colour8_16[0], v->count[0], v->keep[0], v->invert);
     __m128i green = Channel_Bytes(value, v->colour8_16[1], v->count[1], v->keep[1], v->invert);
@@ -228,11 +239,11 @@ static void Sse2_Rows_8(uint8_t* pixels, int pitch, int columns, int rows,
     for (int i = 0; i < rows; i++) {
         uint8_t* out = pixels + (ptrdiff_t)i * pitch;
         const int base = i * stride;
+        const Sample_Rows q = Rows_Of(s, a, base);
         int j = 0;
         for (; j + 16 <= columns; j += 16) {
-            __m128i sum = _mm_add_epi32(
-                _mm_add_epi32(Load16(s->table_1 + a->o2 + base + j), Load16(s->table_2 + a->o1 + base + j)),
-                _mm_add_epi32(Load16(s->table_2 + a->o3 + base + j), Load16(s->table_2 + a->o4 + base + j)));
+            __m128i sum = _mm_add_epi32(_mm_add_epi32(Load16(q.row[0] + j), Load16(q.row[1] + j)),
+                                        _mm_add_epi32(Load16(q.row[2] + j), Load16(q.row[3] + j)));
             __m128i folded = Fold_Bytes(sum);
             Store16(out + j, _mm_add_epi8(folded, folded));
         }
@@ -253,7 +264,8 @@ static void Sse2_Rows(int bytes, uint8_t* pixels, int pitch, int columns, int ro
     const int blocks = columns / 64;  // 16 samples of four pixels each
     for (int i = 0; i < rows; i++) {
         uint8_t* out = pixels + (ptrdiff_t)i * pitch;
-        const int base = i * stride;
+        Sample_Rows q[3];
+        for (int c = 0; c < 3; c++) q[c] = Rows_Of(states[c], &anchors[c], i * stride);
         for (int block = 0; block < blocks; block++) {
             const int sample = 16 * block;
             uint8_t* dst = out + (ptrdiff_t)4 * sample * bytes;
@@ -262,18 +274,18 @@ static void Sse2_Rows(int bytes, uint8_t* pixels, int pitch, int columns, int ro
                 if (multi) {
                     __m128i low[3], high[3];
                     for (int c = 0; c < 3; c++)
-                        Word_Sums(states[c], &anchors[c], base + sample, &low[c], &high[c]);
+                        Word_Sums(q[c], sample, &low[c], &high[c]);
                     px[0] = Pixels_16_Multi(low[0], low[1], low[2], &v);
                     px[1] = Pixels_16_Multi(high[0], high[1], high[2], &v);
                 } else {
-                    Pixels_16_Single(states[0], &anchors[0], base + sample, &v, px);
+                    Pixels_16_Single(q[0], sample, &v, px);
                 }
                 Put_16_Copies(dst, px[0]);
                 Put_16_Copies(dst + 64, px[1]);
                 continue;
             }
             __m128i ch[3], px[4];
-            Channels_32(states, anchors, multi, base + sample, &v, ch);
+            Channels_32(q, multi, sample, &v, ch);
             Pixels_32(ch, &v, px);
             if (bytes == 4) {
                 for (int k = 0; k < 4; k++) {
@@ -310,12 +322,11 @@ PLASMA_AVX2 static inline __m256i Fold_Bytes_256(__m256i x) {
     return _mm256_xor_si256(x, _mm256_cmpgt_epi8(_mm256_setzero_si256(), x));
 }
 
-PLASMA_AVX2 static inline __m256i Byte_Sums_256(const Plasma_State* s, const Plasma_Anchors* a,
-                                                int index) {
-    __m256i sum = Load32(s->table_1 + a->o2 + index);
-    sum = _mm256_add_epi8(sum, Load32(s->table_2 + a->o1 + index));
-    sum = _mm256_add_epi8(sum, Load32(s->table_2 + a->o3 + index));
-    return _mm256_add_epi8(sum, Load32(s->table_2 + a->o4 + index));
+PLASMA_AVX2 static inline __m256i Byte_Sums_256(const Sample_Rows& q, int j) {
+    __m256i sum = Load32(q.row[0] + j);
+    sum = _mm256_add_epi8(sum, Load32(q.row[1] + j));
+    sum = _mm256_add_epi8(sum, Load32(q.row[2] + j));
+    return _mm256_add_epi8(sum, Load32(q.row[3] + j));
 }
 
 PLASMA_AVX2 static inline __m256i Channel_Bytes_256(__m256i value, __m256i colour, __m128i count,
@@ -330,11 +341,11 @@ PLASMA_AVX2 static void Avx2_Rows_8(uint8_t* pixels, int pitch, int columns, int
     for (int i = 0; i < rows; i++) {
         uint8_t* out = pixels + (ptrdiff_t)i * pitch;
         const int base = i * stride;
+        const Sample_Rows q = Rows_Of(s, a, base);
         int j = 0;
         for (; j + 32 <= columns; j += 32) {
-            __m256i sum = _mm256_add_epi32(
-                _mm256_add_epi32(Load32(s->table_1 + a->o2 + base + j), Load32(s->table_2 + a->o1 + base + j)),
-                _mm256_add_epi32(Load32(s->table_2 + a->o3 + base + j), Load32(s->table_2 + a->o4 + base + j)));
+            __m256i sum = _mm256_add_epi32(_mm256_add_epi32(Load32(q.row[0] + j), Load32(q.row[1] + j)),
+                                           _mm256_add_epi32(Load32(q.row[2] + j), Load32(q.row[3] + j)));
             __m256i folded = Fold_Bytes_256(sum);
             Store32(out + j, _mm256_add_epi8(folded, folded));
         }
@@ -376,17 +387,17 @@ PLASMA_AVX2 static void Avx2_Rows_32(int bytes, uint8_t* pixels, int pitch, int 
     const int blocks = columns / 128;
     for (int i = 0; i < rows; i++) {
         uint8_t* out = pixels + (ptrdiff_t)i * pitch;
-        const int base = i * stride;
+        Sample_Rows q[3];
+        for (int c = 0; c < 3; c++) q[c] = Rows_Of(states[c], &anchors[c], i * stride);
         for (int block = 0; block < blocks; block++) {
             const int sample = 32 * block;
             __m256i ch[3];
             if (multi) {
                 for (int c = 0; c < 3; c++)
-                    ch[c] = Channel_Bytes_256(
-                        Fold_Bytes_256(Byte_Sums_256(states[c], &anchors[c], base + sample)),
-                        colour[c], count[c], keep[c], invert);
+                    ch[c] = Channel_Bytes_256(Fold_Bytes_256(Byte_Sums_256(q[c], sample)), colour[c],
+                                              count[c], keep[c], invert);
             } else {
-                __m256i value = Fold_Bytes_256(Byte_Sums_256(states[0], &anchors[0], base + sample));
+                __m256i value = Fold_Bytes_256(Byte_Sums_256(q[0], sample));
                 for (int c = 0; c < 3; c++)
                     ch[c] = Channel_Bytes_256(value, colour[c], count[c], keep[c], invert);
             }
@@ -430,12 +441,11 @@ PLASMA_AVX2 static inline __m256i Broadcast_Load(const uint8_t* p) {
     return _mm256_broadcastsi128_si256(Load16(p));
 }
 
-PLASMA_AVX2 static inline __m256i Doubled_Sums(const Plasma_State* s, const Plasma_Anchors* a,
-                                               int index) {
-    __m256i sum = Broadcast_Load(s->table_1 + a->o2 + index);
-    sum = _mm256_add_epi8(sum, Broadcast_Load(s->table_2 + a->o1 + index));
-    sum = _mm256_add_epi8(sum, Broadcast_Load(s->table_2 + a->o3 + index));
-    return _mm256_add_epi8(sum, Broadcast_Load(s->table_2 + a->o4 + index));
+PLASMA_AVX2 static inline __m256i Doubled_Sums(const Sample_Rows& q, int j) {
+    __m256i sum = Broadcast_Load(q.row[0] + j);
+    sum = _mm256_add_epi8(sum, Broadcast_Load(q.row[1] + j));
+    sum = _mm256_add_epi8(sum, Broadcast_Load(q.row[2] + j));
+    return _mm256_add_epi8(sum, Broadcast_Load(q.row[3] + j));
 }
 
 PLASMA_AVX2 static void Avx2_Rows_32_Pairs(uint8_t* pixels, int pitch, int columns, int rows,
@@ -476,17 +486,17 @@ PLASMA_AVX2 static void Avx2_Rows_32_Pairs(uint8_t* pixels, int pitch, int colum
     const int blocks = columns / 64;
     for (int i = 0; i < rows; i++) {
         uint8_t* out = pixels + (ptrdiff_t)i * pitch;
-        const int base = i * stride;
+        Sample_Rows q[3];
+        for (int c = 0; c < 3; c++) q[c] = Rows_Of(states[c], &anchors[c], i * stride);
         for (int block = 0; block < blocks; block++) {
             const int sample = 16 * block;
             __m256i ch[3];
             if (multi) {
                 for (int c = 0; c < 3; c++)
-                    ch[c] = Channel_Bytes_256(
-                        Fold_Bytes_256(Doubled_Sums(states[c], &anchors[c], base + sample)),
-                        colour[c], count[c], keep[c], invert);
+                    ch[c] = Channel_Bytes_256(Fold_Bytes_256(Doubled_Sums(q[c], sample)), colour[c],
+                                              count[c], keep[c], invert);
             } else {
-                __m256i value = Fold_Bytes_256(Doubled_Sums(states[0], &anchors[0], base + sample));
+                __m256i value = Fold_Bytes_256(Doubled_Sums(q[0], sample));
                 for (int c = 0; c < 3; c++)
                     ch[c] = Channel_Bytes_256(value, colour[c], count[c], keep[c], invert);
             }
@@ -522,13 +532,10 @@ PLASMA_AVX2 static inline __m256i Half_Sum(__m256i a, __m256i b, __m256i* lost) 
 // the bytes b are the four table bytes. With h = floor((b0 + b1) / 2), l its lost bit, and h',
 // l' the same of b2 and b3: the sum is 2 (h + h') + l + l', so its half is h + h' + (l & l')
 // and its quarter floor((h + h') / 2) + (1 when h + h' is odd and l and l' are both 1).
-PLASMA_AVX2 static inline __m256i Shifted_Sums(const Plasma_State* s, const Plasma_Anchors* a,
-                                               int index, int shift) {
+PLASMA_AVX2 static inline __m256i Shifted_Sums(const Sample_Rows& q, int j, int shift) {
     __m256i low_lost, high_lost;
-    __m256i low = Half_Sum(Load32(s->table_1 + a->o2 + index), Load32(s->table_2 + a->o1 + index),
-                           &low_lost);
-    __m256i high = Half_Sum(Load32(s->table_2 + a->o3 + index), Load32(s->table_2 + a->o4 + index),
-                            &high_lost);
+    __m256i low = Half_Sum(Load32(q.row[0] + j), Load32(q.row[1] + j), &low_lost);
+    __m256i high = Half_Sum(Load32(q.row[2] + j), Load32(q.row[3] + j), &high_lost);
     __m256i both_lost = _mm256_and_si256(low_lost, high_lost);
     if (shift == 1) return _mm256_add_epi8(_mm256_add_epi8(low, high), both_lost);
     __m256i odd = _mm256_and_si256(_mm256_xor_si256(low, high), Bytes_256(1));
@@ -593,20 +600,20 @@ PLASMA_AVX2 static void Avx2_Rows_16(uint8_t* pixels, int pitch, int columns, in
     const int blocks = columns / 128;
     for (int i = 0; i < rows; i++) {
         uint8_t* out = pixels + (ptrdiff_t)i * pitch;
-        const int base = i * stride;
+        Sample_Rows q[3];
+        for (int c = 0; c < 3; c++) q[c] = Rows_Of(states[c], &anchors[c], i * stride);
         for (int block = 0; block < blocks; block++) {
             const int sample = 32 * block;
             __m256i ch[3];
             if (multi) {
                 for (int c = 0; c < 3; c++) {
                     __m256i value = Fold_At(
-                        Shifted_Sums(states[c], &anchors[c], base + sample, c == 1 ? green_shift : 2),
+                        Shifted_Sums(q[c], sample, c == 1 ? green_shift : 2),
                         fold_bit[c]);
                     ch[c] = Channel_Bytes_256(value, colour[c], count[c], keep[c], invert);
                 }
             } else {
-                __m256i value = Fold_At(Byte_Sums_256(states[0], &anchors[0], base + sample),
-                                        fold_bit[0]);
+                __m256i value = Fold_At(Byte_Sums_256(q[0], sample), fold_bit[0]);
                 for (int c = 0; c < 3; c++)
                     ch[c] = Channel_Bytes_256(value, colour[c], count[c], keep[c], invert);
             }
