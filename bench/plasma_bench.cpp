@@ -7,7 +7,8 @@
 // memset/<bpp>/<W>x<H>: the bound alone, as its own line.
 // plasma_rows/<bpp>/<single|multi>/<level>/1024x768: the 8-, 16- and 32-bit workers alone over
 // raw memory, for the plain reference and each vector level.
-// frame/default/<W>x<H>: a whole frame of the default settings through the frame driver.
+// frame/default/<W>x<H>: a whole frame of the default settings through the frame driver, in
+// saver mode with the mouse set up as the saver's start-up sets it up.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,6 +20,7 @@
 
 #include "display/display_setup.h"
 #include "display/surface.h"
+#include "input/mouse.h"
 #include "plasma/plasma.h"
 #include "plasma/plasma_workers.h"
 #include "platform/system.h"
@@ -28,6 +30,7 @@
 #include "shell/frame_clock.h"
 #include "shell/frame_driver.h"
 #include "shell/globals.h"
+#include "shell/saver_services.h"
 
 namespace {
 
@@ -187,6 +190,14 @@ void Default_Frame(benchmark::State& state, int width, int height) {
         state.SkipWithError("the display could not be opened");
         return;
     }
+    // The saver reads the mouse every frame; without the device each read would fail and report
+    // it (an error sound and a box per frame), which the program never does.
+    if (!Setup_Direct_Input() || !Setup_Mouse()) {
+        state.SkipWithError("the mouse could not be set up");
+        return;
+    }
+    Centre_Mouse();
+    Mouse_Has_Moved(1);
     Set_Default_Plasma_Settings();
     // The frame's work, not the wait for the vertical blank.
     Plasma_Settings.vsync = 0;
@@ -197,6 +208,7 @@ void Default_Frame(benchmark::State& state, int width, int height) {
         return;
     }
     Frame_Time = 0.01;
+    const int boxes_before = Sys_Recorded_Box_Count();
     double frame_seconds = 0.0, bound_seconds = 0.0;
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
@@ -219,10 +231,16 @@ void Default_Frame(benchmark::State& state, int width, int height) {
         bound_seconds += std::chrono::duration<double>(filled - locked).count();
         state.SetIterationTime(frame);
     }
-    if (state.iterations() > 0 && bound_seconds > 0.0) {
+    // A frame that reported an error (a box) took a path the figure is not about.
+    if (Sys_Recorded_Box_Count() != boxes_before) {
+        std::string why = std::string("a frame reported: ") + Sys_Last_Box_Text();
+        state.SkipWithError(why.c_str());
+    } else if (state.iterations() > 0 && bound_seconds > 0.0) {
         state.counters["bound_us"] = bound_seconds / (double)state.iterations() * 1e6;
         state.counters["ratio"] = frame_seconds / bound_seconds;
     }
+    Release_Mouse();
+    Shutdown_Direct_Input();
     Shutdown_Plasma();
     Shutdown_Direct_Draw();
 }
