@@ -522,7 +522,7 @@ PLASMA_AVX2 static void Avx2_Rows_32_Pairs(uint8_t* pixels, int pitch, int colum
 // halves of a register, so that one byte shuffle spreads four samples over a 32-byte store.
 PLASMA_AVX2 static inline __m256i Bytes_256(int value) { return _mm256_set1_epi8((char)value); }
 
-// floor(a / 2 + b / 2) of each byte, and the bit that floor lost ((a + b) & 1).
+// floor((a + b) / 2) of each byte, and the bit that floor lost ((a + b) & 1).
 PLASMA_AVX2 static inline __m256i Half_Sum(__m256i a, __m256i b, __m256i* lost) {
     *lost = _mm256_and_si256(_mm256_xor_si256(a, b), Bytes_256(1));
     return _mm256_sub_epi8(_mm256_avg_epu8(a, b), *lost);
@@ -531,7 +531,8 @@ PLASMA_AVX2 static inline __m256i Half_Sum(__m256i a, __m256i b, __m256i* lost) 
 // (b0 + b1 + b2 + b3) >> shift of 32 samples, for shift 1 (cut to its low byte) or 2, where
 // the bytes b are the four table bytes. With h = floor((b0 + b1) / 2), l its lost bit, and h',
 // l' the same of b2 and b3: the sum is 2 (h + h') + l + l', so its half is h + h' + (l & l')
-// and its quarter floor((h + h') / 2) + (1 when h + h' is odd and l and l' are both 1).
+// and its quarter floor((h + h') / 2) + (1 when h + h' is odd and l and l' are both 1). Both
+// were checked against the whole sums for every four bytes.
 PLASMA_AVX2 static inline __m256i Shifted_Sums(const Sample_Rows& q, int j, int shift) {
     __m256i low_lost, high_lost;
     __m256i low = Half_Sum(Load32(q.row[0] + j), Load32(q.row[1] + j), &low_lost);
