@@ -553,10 +553,13 @@ PLASMA_AVX2 static inline __m256i Bytes_Left(__m256i x, __m128i count, __m256i k
     return _mm256_and_si256(_mm256_sll_epi16(x, count), keep);
 }
 
-PLASMA_AVX2 static void Avx2_Rows_16(uint8_t* pixels, int pitch, int columns, int rows,
-                                     const Plasma_State* const states[3],
-                                     const Plasma_Anchors anchors[3], int multi,
-                                     const Plasma_Mix* mix) {
+// MULTI: three plasmas; GREEN_SHIFT: the shift of the green sum (multi-colour only); AND: the
+// colour mix is colour AND value (else OR). Fixed per instance, so that the step has no tests.
+template <int MULTI, int GREEN_SHIFT, int AND>
+PLASMA_AVX2 static void Avx2_Rows_16_Of(uint8_t* pixels, int pitch, int columns, int rows,
+                                        const Plasma_State* const states[3],
+                                        const Plasma_Anchors anchors[3], const Plasma_Mix* mix) {
+    const int multi = MULTI;
     // The channel colours as the 16-bit rules cut them: 5 bits, 6 for multi-colour 5:6:5 green.
     const int green_bits = (multi && mix->is_565 == 1) ? 63 : 31;
     const int colours[3] = {mix->colour_blue & 31, mix->colour_green & green_bits,
@@ -572,8 +575,7 @@ PLASMA_AVX2 static void Avx2_Rows_16(uint8_t* pixels, int pitch, int columns, in
     }
     // Multi-colour 5:6:5 green is the half sum folded at bit 6; every other channel the
     // quarter sum (or, for a single plasma, the byte sum) folded at bit 5.
-    const int green_shift = (multi && mix->is_565 == 1) ? 1 : 2;
-    if (green_shift == 1) fold_bit[1] = Bytes_256(0x40);
+    if (GREEN_SHIFT == 1) fold_bit[1] = Bytes_256(0x40);
     // Pixel = red << R | green << G | blue, cut to 16 bits: G is 6 for a single plasma, else 5;
     // R is 11, or 10 for multi-colour 5:5:5. As bytes: low = blue | green << G, high =
     // green >> (8 - G) | red << (R - 8).
@@ -585,7 +587,7 @@ PLASMA_AVX2 static void Avx2_Rows_16(uint8_t* pixels, int pitch, int columns, in
     const __m256i green_low_keep = Bytes_256((0xFF << green_left) & 0xFF);
     const __m256i green_high_keep = Bytes_256(0xFF >> (8 - green_left));
     const __m256i red_keep = Bytes_256((0xFF << red_left) & 0xFF);
-    const int invert = mix->invert;
+    const int invert = AND ? 1 : 0;
     // spread[k]: pixels 4k and 4k + 1 of a group of eight in the low half, 4k + 2 and 4k + 3
     // in the high half, each four times.
     __m256i spread[2];
@@ -606,10 +608,10 @@ PLASMA_AVX2 static void Avx2_Rows_16(uint8_t* pixels, int pitch, int columns, in
         for (int block = 0; block < blocks; block++) {
             const int sample = 32 * block;
             __m256i ch[3];
-            if (multi) {
+            if (MULTI) {
                 for (int c = 0; c < 3; c++) {
                     __m256i value = Fold_At(
-                        Shifted_Sums(q[c], sample, c == 1 ? green_shift : 2),
+                        Shifted_Sums(q[c], sample, c == 1 ? GREEN_SHIFT : 2),
                         fold_bit[c]);
                     ch[c] = Channel_Bytes_256(value, colour[c], count[c], keep[c], invert);
                 }
@@ -636,6 +638,23 @@ PLASMA_AVX2 static void Avx2_Rows_16(uint8_t* pixels, int pitch, int columns, in
             }
         }
         Plain_Tail(2, out, columns, i, 32 * blocks, states, anchors, multi, mix);
+    }
+}
+
+PLASMA_AVX2 static void Avx2_Rows_16(uint8_t* pixels, int pitch, int columns, int rows,
+                                     const Plasma_State* const states[3],
+                                     const Plasma_Anchors anchors[3], int multi,
+                                     const Plasma_Mix* mix) {
+    const int is_and = mix->invert == 1;
+    if (!multi) {
+        if (is_and) Avx2_Rows_16_Of<0, 2, 1>(pixels, pitch, columns, rows, states, anchors, mix);
+        else Avx2_Rows_16_Of<0, 2, 0>(pixels, pitch, columns, rows, states, anchors, mix);
+    } else if (mix->is_565 == 1) {
+        if (is_and) Avx2_Rows_16_Of<1, 1, 1>(pixels, pitch, columns, rows, states, anchors, mix);
+        else Avx2_Rows_16_Of<1, 1, 0>(pixels, pitch, columns, rows, states, anchors, mix);
+    } else {
+        if (is_and) Avx2_Rows_16_Of<1, 2, 1>(pixels, pitch, columns, rows, states, anchors, mix);
+        else Avx2_Rows_16_Of<1, 2, 0>(pixels, pitch, columns, rows, states, anchors, mix);
     }
 }
 
