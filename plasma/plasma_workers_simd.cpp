@@ -548,14 +548,23 @@ PLASMA_AVX2 static inline __m256i Fold_At(__m256i x, __m256i bit) {
     return _mm256_xor_si256(x, _mm256_cmpeq_epi8(_mm256_and_si256(x, bit), bit));
 }
 
+// One colour channel per byte: the colour mix, then (when darkening) the channel's shift.
+template <int AND, int DARKEN>
+PLASMA_AVX2 static inline __m256i Mixed_Channel(__m256i value, __m256i colour, __m128i count,
+                                                __m256i keep) {
+    __m256i x = AND ? _mm256_and_si256(colour, value) : _mm256_or_si256(colour, value);
+    return DARKEN ? _mm256_and_si256(_mm256_srl_epi16(x, count), keep) : x;
+}
+
 // x << count (count 0..7) of each byte, the bits pushed out of the byte dropped.
 PLASMA_AVX2 static inline __m256i Bytes_Left(__m256i x, __m128i count, __m256i keep) {
     return _mm256_and_si256(_mm256_sll_epi16(x, count), keep);
 }
 
 // MULTI: three plasmas; GREEN_SHIFT: the shift of the green sum (multi-colour only); AND: the
-// colour mix is colour AND value (else OR). Fixed per instance, so that the step has no tests.
-template <int MULTI, int GREEN_SHIFT, int AND>
+// colour mix is colour AND value (else OR); DARKEN: some channel is darkened (shifted right).
+// Fixed per instance, so that the step has no tests and no shifts by 0.
+template <int MULTI, int GREEN_SHIFT, int AND, int DARKEN>
 PLASMA_AVX2 static void Avx2_Rows_16_Of(uint8_t* pixels, int pitch, int columns, int rows,
                                         const Plasma_State* const states[3],
                                         const Plasma_Anchors anchors[3], const Plasma_Mix* mix) {
@@ -587,7 +596,6 @@ PLASMA_AVX2 static void Avx2_Rows_16_Of(uint8_t* pixels, int pitch, int columns,
     const __m256i green_low_keep = Bytes_256((0xFF << green_left) & 0xFF);
     const __m256i green_high_keep = Bytes_256(0xFF >> (8 - green_left));
     const __m256i red_keep = Bytes_256((0xFF << red_left) & 0xFF);
-    const int invert = AND ? 1 : 0;
     // spread[k]: pixels 4k and 4k + 1 of a group of eight in the low half, 4k + 2 and 4k + 3
     // in the high half, each four times.
     __m256i spread[2];
@@ -613,12 +621,12 @@ PLASMA_AVX2 static void Avx2_Rows_16_Of(uint8_t* pixels, int pitch, int columns,
                     __m256i value = Fold_At(
                         Shifted_Sums(q[c], sample, c == 1 ? GREEN_SHIFT : 2),
                         fold_bit[c]);
-                    ch[c] = Channel_Bytes_256(value, colour[c], count[c], keep[c], invert);
+                    ch[c] = Mixed_Channel<AND, DARKEN>(value, colour[c], count[c], keep[c]);
                 }
             } else {
                 __m256i value = Fold_At(Byte_Sums_256(q[0], sample), fold_bit[0]);
                 for (int c = 0; c < 3; c++)
-                    ch[c] = Channel_Bytes_256(value, colour[c], count[c], keep[c], invert);
+                    ch[c] = Mixed_Channel<AND, DARKEN>(value, colour[c], count[c], keep[c]);
             }
             __m256i low = _mm256_or_si256(ch[0], Bytes_Left(ch[1], green_low_count, green_low_keep));
             __m256i high = _mm256_or_si256(
@@ -641,21 +649,28 @@ PLASMA_AVX2 static void Avx2_Rows_16_Of(uint8_t* pixels, int pitch, int columns,
     }
 }
 
+template <int MULTI, int GREEN_SHIFT>
+PLASMA_AVX2 static void Avx2_Rows_16_Mix(uint8_t* pixels, int pitch, int columns, int rows,
+                                         const Plasma_State* const states[3],
+                                         const Plasma_Anchors anchors[3], const Plasma_Mix* mix) {
+    const int darken = mix->darken_blue != 0 || mix->darken_green != 0 || mix->darken_red != 0;
+    if (mix->invert == 1 && darken)
+        Avx2_Rows_16_Of<MULTI, GREEN_SHIFT, 1, 1>(pixels, pitch, columns, rows, states, anchors, mix);
+    else if (mix->invert == 1)
+        Avx2_Rows_16_Of<MULTI, GREEN_SHIFT, 1, 0>(pixels, pitch, columns, rows, states, anchors, mix);
+    else if (darken)
+        Avx2_Rows_16_Of<MULTI, GREEN_SHIFT, 0, 1>(pixels, pitch, columns, rows, states, anchors, mix);
+    else
+        Avx2_Rows_16_Of<MULTI, GREEN_SHIFT, 0, 0>(pixels, pitch, columns, rows, states, anchors, mix);
+}
+
 PLASMA_AVX2 static void Avx2_Rows_16(uint8_t* pixels, int pitch, int columns, int rows,
                                      const Plasma_State* const states[3],
                                      const Plasma_Anchors anchors[3], int multi,
                                      const Plasma_Mix* mix) {
-    const int is_and = mix->invert == 1;
-    if (!multi) {
-        if (is_and) Avx2_Rows_16_Of<0, 2, 1>(pixels, pitch, columns, rows, states, anchors, mix);
-        else Avx2_Rows_16_Of<0, 2, 0>(pixels, pitch, columns, rows, states, anchors, mix);
-    } else if (mix->is_565 == 1) {
-        if (is_and) Avx2_Rows_16_Of<1, 1, 1>(pixels, pitch, columns, rows, states, anchors, mix);
-        else Avx2_Rows_16_Of<1, 1, 0>(pixels, pitch, columns, rows, states, anchors, mix);
-    } else {
-        if (is_and) Avx2_Rows_16_Of<1, 2, 1>(pixels, pitch, columns, rows, states, anchors, mix);
-        else Avx2_Rows_16_Of<1, 2, 0>(pixels, pitch, columns, rows, states, anchors, mix);
-    }
+    if (!multi) Avx2_Rows_16_Mix<0, 2>(pixels, pitch, columns, rows, states, anchors, mix);
+    else if (mix->is_565 == 1) Avx2_Rows_16_Mix<1, 1>(pixels, pitch, columns, rows, states, anchors, mix);
+    else Avx2_Rows_16_Mix<1, 2>(pixels, pitch, columns, rows, states, anchors, mix);
 }
 
 int Vector_Plasma_Rows_8(int level, uint8_t* pixels, int pitch, int columns, int rows,
