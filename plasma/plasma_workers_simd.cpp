@@ -448,10 +448,20 @@ PLASMA_AVX2 static inline __m256i Doubled_Sums(const Sample_Rows& q, int j) {
     return _mm256_add_epi8(sum, Broadcast_Load(q.row[3] + j));
 }
 
-PLASMA_AVX2 static void Avx2_Rows_32_Pairs(uint8_t* pixels, int pitch, int columns, int rows,
-                                           const Plasma_State* const states[3],
-                                           const Plasma_Anchors anchors[3], int multi,
-                                           const Plasma_Mix* mix) {
+// One colour channel per byte: the colour mix, then (when darkening) the channel's shift.
+template <int AND, int DARKEN>
+PLASMA_AVX2 static inline __m256i Mixed_Channel(__m256i value, __m256i colour, __m128i count,
+                                                __m256i keep) {
+    __m256i x = AND ? _mm256_and_si256(colour, value) : _mm256_or_si256(colour, value);
+    return DARKEN ? _mm256_and_si256(_mm256_srl_epi16(x, count), keep) : x;
+}
+
+template <int MULTI, int AND, int DARKEN>
+PLASMA_AVX2 static void Avx2_Rows_32_Pairs_Of(uint8_t* pixels, int pitch, int columns, int rows,
+                                              const Plasma_State* const states[3],
+                                              const Plasma_Anchors anchors[3],
+                                              const Plasma_Mix* mix) {
+    const int multi = MULTI;
     const uint8_t colours[3] = {mix->colour_blue, mix->colour_green, mix->colour_red};
     const int counts[3] = {mix->darken_blue, mix->darken_green, mix->darken_red};
     __m256i colour[3], keep[3];
@@ -462,7 +472,6 @@ PLASMA_AVX2 static void Avx2_Rows_32_Pairs(uint8_t* pixels, int pitch, int colum
         keep[c] = _mm256_set1_epi8((char)(counts[c] >= 8 ? 0 : (0xFF >> counts[c])));
     }
     const __m128i brighten = _mm_cvtsi32_si128(mix->brighten);
-    const int invert = mix->invert;
     // place[g][c]: channel c (byte c of each pixel) of samples 8g, 8g+2, 8g+4, 8g+6 in the low
     // half and 8g+1, 8g+3, 8g+5, 8g+7 in the high half; every other byte 0.
     __m256i place[2][3];
@@ -493,12 +502,12 @@ PLASMA_AVX2 static void Avx2_Rows_32_Pairs(uint8_t* pixels, int pitch, int colum
             __m256i ch[3];
             if (multi) {
                 for (int c = 0; c < 3; c++)
-                    ch[c] = Channel_Bytes_256(Fold_Bytes_256(Doubled_Sums(q[c], sample)), colour[c],
-                                              count[c], keep[c], invert);
+                    ch[c] = Mixed_Channel<AND, DARKEN>(Fold_Bytes_256(Doubled_Sums(q[c], sample)),
+                                                       colour[c], count[c], keep[c]);
             } else {
                 __m256i value = Fold_Bytes_256(Doubled_Sums(q[0], sample));
                 for (int c = 0; c < 3; c++)
-                    ch[c] = Channel_Bytes_256(value, colour[c], count[c], keep[c], invert);
+                    ch[c] = Mixed_Channel<AND, DARKEN>(value, colour[c], count[c], keep[c]);
             }
             uint8_t* dst = out + (ptrdiff_t)16 * sample;
             for (int g = 0; g < 2; g++) {
@@ -512,6 +521,24 @@ PLASMA_AVX2 static void Avx2_Rows_32_Pairs(uint8_t* pixels, int pitch, int colum
             }
         }
         Plain_Tail(4, out, columns, i, 16 * blocks, states, anchors, multi, mix);
+    }
+}
+
+PLASMA_AVX2 static void Avx2_Rows_32_Pairs(uint8_t* pixels, int pitch, int columns, int rows,
+                                           const Plasma_State* const states[3],
+                                           const Plasma_Anchors anchors[3], int multi,
+                                           const Plasma_Mix* mix) {
+    const int darken = mix->darken_blue != 0 || mix->darken_green != 0 || mix->darken_red != 0;
+    const int choice = (multi ? 4 : 0) | (mix->invert == 1 ? 2 : 0) | (darken ? 1 : 0);
+    switch (choice) {
+    case 0: Avx2_Rows_32_Pairs_Of<0, 0, 0>(pixels, pitch, columns, rows, states, anchors, mix); break;
+    case 1: Avx2_Rows_32_Pairs_Of<0, 0, 1>(pixels, pitch, columns, rows, states, anchors, mix); break;
+    case 2: Avx2_Rows_32_Pairs_Of<0, 1, 0>(pixels, pitch, columns, rows, states, anchors, mix); break;
+    case 3: Avx2_Rows_32_Pairs_Of<0, 1, 1>(pixels, pitch, columns, rows, states, anchors, mix); break;
+    case 4: Avx2_Rows_32_Pairs_Of<1, 0, 0>(pixels, pitch, columns, rows, states, anchors, mix); break;
+    case 5: Avx2_Rows_32_Pairs_Of<1, 0, 1>(pixels, pitch, columns, rows, states, anchors, mix); break;
+    case 6: Avx2_Rows_32_Pairs_Of<1, 1, 0>(pixels, pitch, columns, rows, states, anchors, mix); break;
+    default: Avx2_Rows_32_Pairs_Of<1, 1, 1>(pixels, pitch, columns, rows, states, anchors, mix); break;
     }
 }
 
@@ -546,14 +573,6 @@ PLASMA_AVX2 static inline __m256i Shifted_Sums(const Sample_Rows& q, int j, int 
 // Bytes with `bit` set are complemented (the 16-bit fold).
 PLASMA_AVX2 static inline __m256i Fold_At(__m256i x, __m256i bit) {
     return _mm256_xor_si256(x, _mm256_cmpeq_epi8(_mm256_and_si256(x, bit), bit));
-}
-
-// One colour channel per byte: the colour mix, then (when darkening) the channel's shift.
-template <int AND, int DARKEN>
-PLASMA_AVX2 static inline __m256i Mixed_Channel(__m256i value, __m256i colour, __m128i count,
-                                                __m256i keep) {
-    __m256i x = AND ? _mm256_and_si256(colour, value) : _mm256_or_si256(colour, value);
-    return DARKEN ? _mm256_and_si256(_mm256_srl_epi16(x, count), keep) : x;
 }
 
 // x << count (count 0..7) of each byte, the bits pushed out of the byte dropped.
