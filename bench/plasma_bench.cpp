@@ -5,9 +5,10 @@
 // Every iteration also fills the same surface bytes with memset; the counters give the memset
 // time of the frame (bound_us) and the ratio plasma / memset, measured side by side.
 // memset/<bpp>/<W>x<H>: the bound alone, as its own line.
-// plasma_rows/32/<single|multi>/<level>/1024x768: the 32-bit workers alone over raw memory, for
-// the plain reference and each vector level.
-// frame/default/<W>x<H>: a whole frame of the default settings through the frame driver.
+// plasma_rows/<bpp>/<single|multi>/<level>/1024x768: the 8-, 16- and 32-bit workers alone over
+// raw memory, for the plain reference and each vector level.
+// frame/default/<W>x<H>: a whole frame of the default settings through the frame driver, in
+// saver mode with the mouse set up as the saver's start-up sets it up.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,6 +20,7 @@
 
 #include "display/display_setup.h"
 #include "display/surface.h"
+#include "input/mouse.h"
 #include "plasma/plasma.h"
 #include "plasma/plasma_workers.h"
 #include "platform/system.h"
@@ -28,6 +30,7 @@
 #include "shell/frame_clock.h"
 #include "shell/frame_driver.h"
 #include "shell/globals.h"
+#include "shell/saver_services.h"
 
 namespace {
 
@@ -126,12 +129,14 @@ void Memset_Frame(benchmark::State& state, int bpp, int width, int height) {
     Shutdown_Direct_Draw();
 }
 
-void Worker_Rows(benchmark::State& state, int multi, int level) {
+void Worker_Rows(benchmark::State& state, int bpp, int multi, int level) {
     const int width = 1024, height = 768;
+    const int bytes = (bpp + 7) / 8;
     Reset_Plasma_Engine();
     Screen_Width = width;
     Screen_Height = height;
-    Screen_Bpp = 32;
+    // The 8-bit tables differ (they are built for the palette), so they are built at that depth.
+    Screen_Bpp = bpp;
     Plasma_Defaults(width, height, multi, 0);
     if (!Setup_Plasma(&Primary_Plasma) || !Setup_Plasma(&Second_Plasma) ||
         !Setup_Plasma(&Third_Plasma)) {
@@ -139,11 +144,12 @@ void Worker_Rows(benchmark::State& state, int multi, int level) {
         return;
     }
     Plasma_Worker_Level = level;
-    std::vector<uint8_t> memory((size_t)width * height * 4);
+    std::vector<uint8_t> memory((size_t)width * height * bytes);
     std::vector<uint8_t> bound_memory(memory.size());
     Plasma_State* const movers[3] = {&Primary_Plasma, &Second_Plasma, &Third_Plasma};
     const Plasma_State* const states[3] = {&Primary_Plasma, &Second_Plasma, &Third_Plasma};
-    Plasma_Mix mix = {127, 127, 127, 1, 0, 0, 0, 1, 1};
+    Plasma_Mix mix = {127, 127, 127, 1, 0, 0, 0, 1, bpp == 16 ? 1 : 0};
+    const int pitch = width * bytes;
     double rows_seconds = 0.0, bound_seconds = 0.0;
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
@@ -152,8 +158,12 @@ void Worker_Rows(benchmark::State& state, int multi, int level) {
             Advance_Plasma_Phases(movers[s], 35.0, 1.6);
             Plasma_Anchor_Offsets(&Primary_Plasma, states[s], &anchors[s]);
         }
-        if (multi) Multi_Plasma_Rows_32(memory.data(), width * 4, width, height, states, anchors, &mix);
-        else Plasma_Rows_32(memory.data(), width * 4, width, height, states[0], &anchors[0], &mix);
+        uint8_t* out = memory.data();
+        if (bytes == 1) Plasma_Rows_8(out, pitch, width, height, states[0], &anchors[0]);
+        else if (bytes == 2 && multi) Multi_Plasma_Rows_16(out, pitch, width, height, states, anchors, &mix);
+        else if (bytes == 2) Plasma_Rows_16(out, pitch, width, height, states[0], &anchors[0], &mix);
+        else if (multi) Multi_Plasma_Rows_32(out, pitch, width, height, states, anchors, &mix);
+        else Plasma_Rows_32(out, pitch, width, height, states[0], &anchors[0], &mix);
         benchmark::ClobberMemory();
         Clock::time_point drawn = Clock::now();
         std::memset(memory.data(), (int)(rows_seconds > 0.0), memory.size());
@@ -180,6 +190,14 @@ void Default_Frame(benchmark::State& state, int width, int height) {
         state.SkipWithError("the display could not be opened");
         return;
     }
+    // The saver reads the mouse every frame; without the device each read would fail and report
+    // it (an error sound and a box per frame), which the program never does.
+    if (!Setup_Direct_Input() || !Setup_Mouse()) {
+        state.SkipWithError("the mouse could not be set up");
+        return;
+    }
+    Centre_Mouse();
+    Mouse_Has_Moved(1);
     Set_Default_Plasma_Settings();
     // The frame's work, not the wait for the vertical blank.
     Plasma_Settings.vsync = 0;
@@ -190,6 +208,7 @@ void Default_Frame(benchmark::State& state, int width, int height) {
         return;
     }
     Frame_Time = 0.01;
+    const int boxes_before = Sys_Recorded_Box_Count();
     double frame_seconds = 0.0, bound_seconds = 0.0;
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
@@ -212,10 +231,16 @@ void Default_Frame(benchmark::State& state, int width, int height) {
         bound_seconds += std::chrono::duration<double>(filled - locked).count();
         state.SetIterationTime(frame);
     }
-    if (state.iterations() > 0 && bound_seconds > 0.0) {
+    // A frame that reported an error (a box) took a path the figure is not about.
+    if (Sys_Recorded_Box_Count() != boxes_before) {
+        std::string why = std::string("a frame reported: ") + Sys_Last_Box_Text();
+        state.SkipWithError(why.c_str());
+    } else if (state.iterations() > 0 && bound_seconds > 0.0) {
         state.counters["bound_us"] = bound_seconds / (double)state.iterations() * 1e6;
         state.counters["ratio"] = frame_seconds / bound_seconds;
     }
+    Release_Mouse();
+    Shutdown_Direct_Input();
     Shutdown_Plasma();
     Shutdown_Direct_Draw();
 }
@@ -246,17 +271,19 @@ int Register_All() {
     }
     const int levels[3] = {PLASMA_WORKERS_PLAIN, PLASMA_WORKERS_SSE2, PLASMA_WORKERS_AVX2};
     const char* level_names[3] = {"plain", "sse2", "avx2"};
-    for (int multi = 0; multi <= 1; multi++)
-        for (int k = 0; k < 3; k++) {
-            if (levels[k] == PLASMA_WORKERS_AVX2 &&
-                Plasma_Best_Worker_Level() != PLASMA_WORKERS_AVX2)
-                continue;
-            snprintf(name, sizeof name, "plasma_rows/32/%s/%s/1024x768",
-                     multi ? "multi" : "single", level_names[k]);
-            benchmark::RegisterBenchmark(name, Worker_Rows, multi, levels[k])
-                ->UseManualTime()
-                ->Unit(benchmark::kMicrosecond);
-        }
+    const int row_depths[3] = {8, 16, 32};
+    for (int bpp : row_depths)
+        for (int multi = 0; multi <= (bpp == 8 ? 0 : 1); multi++)
+            for (int k = 0; k < 3; k++) {
+                if (levels[k] == PLASMA_WORKERS_AVX2 &&
+                    Plasma_Best_Worker_Level() != PLASMA_WORKERS_AVX2)
+                    continue;
+                snprintf(name, sizeof name, "plasma_rows/%d/%s/%s/1024x768", bpp,
+                         multi ? "multi" : "single", level_names[k]);
+                benchmark::RegisterBenchmark(name, Worker_Rows, bpp, multi, levels[k])
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMicrosecond);
+            }
     return 1;
 }
 

@@ -242,17 +242,23 @@ TEST_F(Plasma_Workers, AnchorsFollowSineAndCosineOfThePhases) {
     EXPECT_EQ(a.o1, 80 + 60 * 320);
 }
 
-// The fast workers must give the plain workers' bytes: real tables, many frames, every depth,
-// colours and shift counts over their whole range, and widths that leave columns over.
+// The fast workers must give the plain workers' bytes at every level: every depth and layout,
+// widths that are whole wide steps and widths that leave a tail (or are narrower than one
+// step), rows that start anywhere in a cache line, colours and shift counts over their whole
+// range, on the tables the program builds and on tables of edge bytes (0..3, 126..129,
+// 252..255), where the byte sums carry, the folds flip and the shifted sums of the 16-bit
+// rules lose their low bits.
 TEST_F(Plasma_Workers, FastWorkersMatchThePlainOnesByteForByte) {
-    std::vector<int> levels = {PLASMA_WORKERS_SSE2};
-    if (Plasma_Best_Worker_Level() == PLASMA_WORKERS_AVX2) levels.push_back(PLASMA_WORKERS_AVX2);
 #if !(defined(__x86_64__) || defined(__i386__))
     GTEST_SKIP() << "no vector workers on this processor";
 #endif
-    std::mt19937 random(12345);
-    Plasma_Settings.plasma_width = 264;  // 66 samples: wide steps and a tail
-    Plasma_Settings.plasma_height = 40;
+    std::vector<int> levels = {PLASMA_WORKERS_SSE2};
+    if (Plasma_Best_Worker_Level() == PLASMA_WORKERS_AVX2) levels.push_back(PLASMA_WORKERS_AVX2);
+    const int w = 264, h = 40, guard = 24;
+
+    // The program's tables (full-range bytes at contrast 1), 8-bit ones built at that depth.
+    Plasma_Settings.plasma_width = w;
+    Plasma_Settings.plasma_height = h;
     Plasma_Settings.contrast = 1;
     Plasma_Settings.ripples = 60.0f;
     Plasma_Settings.complexity = 400;
@@ -263,56 +269,89 @@ TEST_F(Plasma_Workers, FastWorkersMatchThePlainOnesByteForByte) {
     Screen_Bpp = 8;
     Plasma_State eight{};
     ASSERT_EQ(Setup_Plasma(&eight), 1);
+    // Edge bytes, a different pattern for each plasma and table.
+    auto edge = [](int salt) {
+        return [salt](int i, int j) {
+            static const int values[12] = {0, 1, 2, 3, 126, 127, 128, 129, 252, 253, 254, 255};
+            uint32_t x = (uint32_t)(i * 7919 + j * 104729 + salt * 1299709);
+            x ^= x >> 13;
+            x *= 0x5BD1E995u;
+            x ^= x >> 15;
+            return values[x % 12];
+        };
+    };
+    Crafted_Plasma edges[3] = {Crafted_Plasma(w, h, edge(1), edge(2)),
+                               Crafted_Plasma(w, h, edge(3), edge(4)),
+                               Crafted_Plasma(w, h, edge(5), edge(6))};
 
-    const int w = 264, h = 40, guard = 24;
-    const Plasma_State* const states[3] = {&Primary_Plasma, &Second_Plasma, &Third_Plasma};
-    for (int frame = 0; frame < 60; frame++) {
-        for (Plasma_State* s : {&Primary_Plasma, &Second_Plasma, &Third_Plasma, &eight})
-            Advance_Plasma_Phases(s, 1.0, 1.0 + frame * 0.37);
-        Plasma_Anchors anchors[3], a8;
-        for (int s = 0; s < 3; s++) Plasma_Anchor_Offsets(&Primary_Plasma, states[s], &anchors[s]);
-        Plasma_Anchor_Offsets(&eight, &eight, &a8);
-        Plasma_Mix mix = Mix((int)(random() % 256), (int)(random() % 256), (int)(random() % 256),
-                             (int)(random() % 3), (int)(random() % 32), (int)(random() % 32),
-                             (int)(random() % 32), (int)(random() % 2), (int)(random() % 2));
-        if (frame % 4 == 0) mix.darken_red = mix.darken_green = mix.darken_blue = 0;
-        const int columns_choices[4] = {w, w - 1, w - 70, 1 + (int)(random() % w)};
-        const int columns = columns_choices[frame % 4];
-        const int rows = frame % 3 == 0 ? h : 1 + (int)(random() % h);
-        for (int bytes = 1; bytes <= 4; bytes++)
-            for (int multi = 0; multi <= (bytes == 1 ? 0 : 1); multi++) {
-                const int pitch = w * bytes + guard;
-                std::vector<uint8_t> plain((size_t)pitch * h, 0xA5);
-                std::vector<uint8_t> fast = plain;
-                auto run = [&](uint8_t* memory) {
-                    if (bytes == 1) Plasma_Rows_8(memory, pitch, columns, rows, &eight, &a8);
-                    else if (multi == 0 && bytes == 2) Plasma_Rows_16(memory, pitch, columns, rows, states[0], &anchors[0], &mix);
-                    else if (multi == 0 && bytes == 3) Plasma_Rows_24(memory, pitch, columns, rows, states[0], &anchors[0], &mix);
-                    else if (multi == 0) Plasma_Rows_32(memory, pitch, columns, rows, states[0], &anchors[0], &mix);
-                    else if (bytes == 2) Multi_Plasma_Rows_16(memory, pitch, columns, rows, states, anchors, &mix);
-                    else if (bytes == 3) Multi_Plasma_Rows_24(memory, pitch, columns, rows, states, anchors, &mix);
-                    else Multi_Plasma_Rows_32(memory, pitch, columns, rows, states, anchors, &mix);
-                };
-                Plasma_Worker_Level = PLASMA_WORKERS_PLAIN;
-                run(plain.data());
-                // Only the asked-for rectangle is written.
-                for (int y = 0; y < h; y++) {
-                    for (int x = 0; x < pitch; x++) {
-                        if (y >= rows || x >= columns * bytes) {
-                            ASSERT_EQ(plain[(size_t)y * pitch + x], 0xA5) << x << "," << y;
+    struct Depth {
+        const char* what;
+        int bytes, multi, is_565;
+    } depths[] = {
+        {"8 bits", 1, 0, 1},          {"16 bits single", 2, 0, 1}, {"15 bits single", 2, 0, 0},
+        {"16 bits multi 5:6:5", 2, 1, 1}, {"15 bits multi 5:5:5", 2, 1, 0},
+        {"24 bits single", 3, 0, 1},  {"24 bits multi", 3, 1, 1},  {"32 bits single", 4, 0, 1},
+        {"32 bits multi", 4, 1, 1},
+    };
+    // 264 = two 128-pixel steps and 8 over; 256 and 128 whole steps; 263, 255, 129 odd tails;
+    // 127, 64, 33 and 1 narrower than one wide step.
+    const int widths[] = {264, 263, 256, 255, 129, 128, 127, 64, 33, 1};
+    std::mt19937 random(12345);
+    for (int tables = 0; tables < 2; tables++) {
+        Plasma_State* const built[3] = {&Primary_Plasma, &Second_Plasma, &Third_Plasma};
+        Plasma_State* moving[4];
+        for (int s = 0; s < 3; s++) moving[s] = tables == 0 ? built[s] : &edges[s].state;
+        moving[3] = tables == 0 ? &eight : &edges[0].state;
+        const Plasma_State* const states[3] = {moving[0], moving[1], moving[2]};
+        for (const Depth& depth : depths) {
+            for (int columns : widths) {
+                for (int frame = 0; frame < 6; frame++) {
+                    for (Plasma_State* s : moving) Advance_Plasma_Phases(s, 1.0, 1.0 + frame * 0.37);
+                    Plasma_Anchors anchors[3], a8;
+                    for (int s = 0; s < 3; s++) Plasma_Anchor_Offsets(states[0], states[s], &anchors[s]);
+                    Plasma_Anchor_Offsets(moving[3], moving[3], &a8);
+                    Plasma_Mix mix = Mix((int)(random() % 256), (int)(random() % 256),
+                                         (int)(random() % 256), (int)(random() % 3),
+                                         (int)(random() % 32), (int)(random() % 32),
+                                         (int)(random() % 32), (int)(random() % 2), depth.is_565);
+                    if (frame % 2 == 0) mix.darken_red = mix.darken_green = mix.darken_blue = 0;
+                    const int rows = frame % 3 == 0 ? h : 1 + (int)(random() % h);
+                    const int start = (int)(random() % 32);  // first byte of the rectangle
+                    const int bytes = depth.bytes;
+                    const int pitch = w * bytes + guard;
+                    auto run = [&](uint8_t* memory) {
+                        if (bytes == 1) Plasma_Rows_8(memory, pitch, columns, rows, moving[3], &a8);
+                        else if (!depth.multi && bytes == 2) Plasma_Rows_16(memory, pitch, columns, rows, states[0], &anchors[0], &mix);
+                        else if (!depth.multi && bytes == 3) Plasma_Rows_24(memory, pitch, columns, rows, states[0], &anchors[0], &mix);
+                        else if (!depth.multi) Plasma_Rows_32(memory, pitch, columns, rows, states[0], &anchors[0], &mix);
+                        else if (bytes == 2) Multi_Plasma_Rows_16(memory, pitch, columns, rows, states, anchors, &mix);
+                        else if (bytes == 3) Multi_Plasma_Rows_24(memory, pitch, columns, rows, states, anchors, &mix);
+                        else Multi_Plasma_Rows_32(memory, pitch, columns, rows, states, anchors, &mix);
+                    };
+                    std::vector<uint8_t> plain((size_t)pitch * h + start, 0xA5);
+                    Plasma_Worker_Level = PLASMA_WORKERS_PLAIN;
+                    run(plain.data() + start);
+                    // Only the asked-for rectangle is written.
+                    for (size_t k = 0; k < plain.size(); k++) {
+                        const long at = (long)k - start;
+                        const bool inside = at >= 0 && at / pitch < rows && at % pitch < columns * bytes;
+                        if (!inside) {
+                            ASSERT_EQ(plain[k], 0xA5) << depth.what << " byte " << at;
                         }
                     }
-                }
-                for (int level : levels) {
-                    std::fill(fast.begin(), fast.end(), 0xA5);
-                    Plasma_Worker_Level = level;
-                    run(fast.data());
-                    ASSERT_EQ(fast, plain) << "frame " << frame << " bytes " << bytes
-                                           << " multi " << multi << " level " << level
-                                           << " columns " << columns;
+                    for (int level : levels) {
+                        std::vector<uint8_t> fast(plain.size(), 0xA5);
+                        Plasma_Worker_Level = level;
+                        run(fast.data() + start);
+                        ASSERT_EQ(fast, plain) << depth.what << ", level " << level << ", "
+                                               << (tables ? "edge" : "built") << " tables, columns "
+                                               << columns << ", rows " << rows << ", frame " << frame;
+                    }
                 }
             }
+        }
     }
+    Plasma_Worker_Level = PLASMA_WORKERS_BEST;
     std::free(eight.table_1);
     std::free(eight.table_2);
 }
