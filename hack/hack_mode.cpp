@@ -205,6 +205,18 @@ static void Report_Log_Failures(const char* path) {
     }
 }
 
+// The end of a run whose picture failed: the log's failures, then one line that says where the
+// log is (when there is one). 1, the exit status.
+static int Report_Picture_Failure(const char* log_path, const char* what) {
+    if (log_path[0]) {
+        Report_Log_Failures(log_path);
+        fprintf(stderr, "quillorne: %s (the log is %s)\n", what, log_path);
+    } else {
+        fprintf(stderr, "quillorne: %s\n", what);
+    }
+    return 1;
+}
+
 static int Fail(const char* text) {
     fprintf(stderr, "quillorne: %s\n", text);
     if (Error_Logging) Log_Message(text);
@@ -412,13 +424,7 @@ int Hack_Main(int argc, char** argv) {
         Log_Message("WinMain:Could not setup application");
         Shutdown();
         Close_Error_Log();
-        if (log_path[0]) {
-            Report_Log_Failures(log_path);
-            fprintf(stderr, "quillorne: could not start the picture (the log is %s)\n", log_path);
-        } else {
-            fprintf(stderr, "quillorne: could not start the picture\n");
-        }
-        return 1;
+        return Report_Picture_Failure(log_path, "could not start the picture");
     }
     Log_Memory_Statistics();
     char user_folder[MAX_PATH_LENGTH];
@@ -427,29 +433,13 @@ int Hack_Main(int argc, char** argv) {
     char installed[4096] = "";
     if (!Hack_Find_Installed_Data(installed, sizeof installed)) installed[0] = 0;
     Load_Start_Preset(options.preset, user_folder, installed);
-    if (!Follow_Picture_Size()) {
-        if (log_path[0]) {
-            Report_Log_Failures(log_path);
-            fprintf(stderr, "quillorne: could not start the picture (the log is %s)\n", log_path);
-        } else {
-            fprintf(stderr, "quillorne: could not start the picture\n");
-        }
-        return 1;
-    }
+    if (!Follow_Picture_Size()) return Report_Picture_Failure(log_path, "could not start the picture");
     if (options.journey_seconds >= 0) Plasma_Settings.random_preset_interval = options.journey_seconds;
     Apply_Random_Preset_Settings();
     Win_Show_Window(Main_Window, 1);
 
     int failed = Hack_Loop();
-    if (failed) {
-        if (log_path[0]) {
-            Report_Log_Failures(log_path);
-            fprintf(stderr, "quillorne: the picture failed (the log is %s)\n", log_path);
-        } else {
-            fprintf(stderr, "quillorne: the picture failed\n");
-        }
-        return 1;
-    }
+    if (failed) return Report_Picture_Failure(log_path, "the picture failed");
     if (Win_Foreign_Parent_Gone(Main_Window)) fprintf(stderr, "quillorne: the window 0x%lx went away\n", target);
     return 0;
 }
