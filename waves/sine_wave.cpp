@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -237,6 +238,11 @@ static void Band_Reach(int count, int passes, int waves, int h, int m) {
             }
         }
 }
+
+// Column_Low, Column_High and Column_Gap through the processor's widest way.
+static void Reach(int wide, int count, int passes, int waves, int h, int m);
+// The same of the red wave alone, for the three waves at 32 bits.
+static int Red_Low[ROW_BLOCK], Red_High[ROW_BLOCK], Red_Gap[ROW_BLOCK];
 
 // The scratch strip: STRIP columns of Strip_Stride pixels of up to 4 bytes (the height rounded
 // up to a multiple of 16), 32-byte aligned, grown as taller surfaces come. Without it every
@@ -502,6 +508,16 @@ __attribute__((target("avx2"))) static void Column_Bands_Avx2(uint16_t* strip, i
 #define WAVES_AVX2 0
 #endif
 
+static void Reach(int wide, int count, int passes, int waves, int h, int m) {
+#if WAVES_AVX2
+    if (wide) Band_Reach_Avx2(count, passes, waves, h, m);
+    else Band_Reach(count, passes, waves, h, m);
+#else
+    (void)wide;
+    Band_Reach(count, passes, waves, h, m);
+#endif
+}
+
 #if WAVES_STRIPS
 // Every band of the call in the four columns from block + c (c a multiple of STRIP), through the
 // strip. `values` are the band profile in the pixel type.
@@ -532,6 +548,107 @@ static void Draw_Strip(unsigned char* memory, int pitch, int block, int c, int h
                         Band_On_Column(strip + (size_t)s * stride + first, values[k] + (first - y0), end - first, keep[k]);
                 }
     Transpose_Strip(memory, pitch, j, strip, stride, low, high, 0);
+}
+
+// Three waves at 32 bits. Red sets the whole pixel (its byte, green and blue 0, the top byte 0),
+// green and blue replace their own byte and clear the top byte. Every band thus stores whole
+// bytes, and kept as byte planes the bands become plain stores: nothing of the strip is read
+// while they are drawn. The strip's 16 rows of stride bytes are the four columns' blue, green,
+// red and top bytes in turn (row 4 s + byte for column s), the surface's 16 bytes of a row across
+// the four columns turned on their side.
+
+// Byte (r, b) of 16 rows of 16 bytes to byte (b, r): four rounds of interleaving the two halves.
+static inline void Transpose_16_Bytes(__m128i x[16]) {
+    for (int round = 0; round < 4; round++) {
+        __m128i y[16];
+        for (int k = 0; k < 8; k++) {
+            y[2 * k] = _mm_unpacklo_epi8(x[k], x[k + 8]);
+            y[2 * k + 1] = _mm_unpackhi_epi8(x[k], x[k + 8]);
+        }
+        for (int k = 0; k < 16; k++) x[k] = y[k];
+    }
+}
+
+// Rows g .. g + 15 of the four columns from j between the surface and the planes, either way.
+static inline void Move_Plane_Rows(unsigned char* memory, int pitch, int j, uint8_t* planes, int stride, int g,
+                                   int to_planes) {
+    __m128i x[16];
+    if (to_planes) {
+        for (int r = 0; r < 16; r++)
+            x[r] = _mm_loadu_si128((const __m128i*)(memory + (size_t)(g + r) * pitch + (size_t)j * 4));
+        Transpose_16_Bytes(x);
+        for (int b = 0; b < 16; b++) _mm_storeu_si128((__m128i*)(planes + (size_t)b * stride + g), x[b]);
+    } else {
+        for (int b = 0; b < 16; b++) x[b] = _mm_loadu_si128((const __m128i*)(planes + (size_t)b * stride + g));
+        Transpose_16_Bytes(x);
+        for (int r = 0; r < 16; r++)
+            _mm_storeu_si128((__m128i*)(memory + (size_t)(g + r) * pitch + (size_t)j * 4), x[r]);
+    }
+}
+
+// One band's rows first .. end - 1 of one plane: the profile from offset first - y0, or 0.
+static inline void Band_On_Plane(uint8_t* plane, const uint8_t* value, int y0, int first, int end) {
+    if (value) std::memcpy(plane + first, value + (first - y0), (size_t)(end - first));
+    else std::memset(plane + first, 0, (size_t)(end - first));
+}
+
+// Every band of the call on the planes of the columns c .. c + 3 of the block, in the order the
+// rule draws them. `value` is the profile's byte at each row offset.
+static void Plane_Bands(uint8_t* planes, int stride, int c, int passes, int h, int m, const uint8_t* value) {
+    // Bands of whole vectors that lie inside the surface take the short way (never on a surface
+    // lower than the band: see Column_Bands_Avx2).
+    const int vectors = m % 16 == 0 && m <= h ? m / 16 : 0;
+    const unsigned inside = vectors ? (unsigned)(h - m) : 0u;
+    const __m128i zero = _mm_setzero_si128();
+    for (int pass = 0; pass < passes; pass++)
+        for (int k = 0; k < 3; k++) {
+            const int* rows = Block_Rows[pass][k] + c;
+            for (int s = 0; s < STRIP; s++) {
+                const int y0 = rows[s];
+                uint8_t* blue = planes + (size_t)(4 * s) * stride;
+                uint8_t* green = blue + stride;
+                uint8_t* red = green + stride;
+                uint8_t* top = red + stride;
+                // The plane of the wave's own byte takes the profile; red clears green and blue.
+                uint8_t* own = k == 0 ? red : k == 1 ? green : blue;
+                if (vectors && (unsigned)y0 <= inside) {
+                    for (int v = 0; v < vectors; v++) {
+                        const __m128i profile = _mm_loadu_si128((const __m128i*)(value + 16 * v));
+                        _mm_storeu_si128((__m128i*)(own + y0 + 16 * v), profile);
+                        _mm_storeu_si128((__m128i*)(top + y0 + 16 * v), zero);
+                        if (k == 0) {
+                            _mm_storeu_si128((__m128i*)(green + y0 + 16 * v), zero);
+                            _mm_storeu_si128((__m128i*)(blue + y0 + 16 * v), zero);
+                        }
+                    }
+                    continue;
+                }
+                if (y0 == WAVE_NO_ROW) continue;
+                const int first = y0 < 0 ? 0 : y0, end = y0 + m > h ? h : y0 + m;
+                if (first >= end) continue;
+                Band_On_Plane(own, value, y0, first, end);
+                Band_On_Plane(top, nullptr, y0, first, end);
+                if (k == 0) {
+                    Band_On_Plane(green, nullptr, y0, first, end);
+                    Band_On_Plane(blue, nullptr, y0, first, end);
+                }
+            }
+        }
+}
+
+// Every band of the call in the four columns from block + c at 32 bits with three waves, through
+// the planes (the surface at least 16 rows high). Rows go in groups of 16 from the top row any
+// band reaches, the last group moved up to end at the bottom of the surface. Rows that a red
+// band covers in all four columns (red_low .. red_high - 1) get every byte from the bands, so a
+// group inside them is not read first.
+static void Draw_Planes(unsigned char* memory, int pitch, int j, int low, int high, int red_low, int red_high, int h,
+                        int m, int passes, int c, const uint8_t* value, uint8_t* planes, int stride) {
+    for (int i = low; i < high; i += 16) {
+        const int g = i + 16 > h ? h - 16 : i;
+        if (!(g >= red_low && g + 16 <= red_high)) Move_Plane_Rows(memory, pitch, j, planes, stride, g, 1);
+    }
+    Plane_Bands(planes, stride, c, passes, h, m, value);
+    for (int i = low; i < high; i += 16) Move_Plane_Rows(memory, pitch, j, planes, stride, i + 16 > h ? h - 16 : i, 0);
 }
 #endif
 
@@ -584,10 +701,13 @@ static int Surface_Waves(Wave_Routine* routine, Surface surface, int w, int h, i
     }
     static Band_Profile band;
     static uint16_t band_16[3][WAVE_MAX_BAND_WIDTH];
+    // The byte each colour's band gives its own byte at 32 bits.
+    static uint8_t band_8[WAVE_MAX_BAND_WIDTH];
     if (passes > 0) {
         Make_Band_Profile(&band, bits, m);
         for (int k = 0; k < 3; k++)
             for (int i = 0; i < m; i++) band_16[k][i] = (uint16_t)band.value[k][i];
+        for (int i = 0; i < m; i++) band_8[i] = (uint8_t)(band.value[0][i] >> 16);
     }
     if (Wave_Rows_Way == WAVE_ROWS_EXACT) {
         // The drawing as the rule reads, for tests to compare with: each pass in turn, every
@@ -617,13 +737,31 @@ static int Surface_Waves(Wave_Routine* routine, Surface surface, int w, int h, i
         int c = 0;
 #if WAVES_STRIPS
         if (strip) {
-#if WAVES_AVX2
-            if (wide) Band_Reach_Avx2(count, passes, waves, h, m);
-            else Band_Reach(count, passes, waves, h, m);
-#else
-            Band_Reach(count, passes, waves, h, m);
-#endif
+            const int planes = bits == 32 && waves == 3 && h >= 16;
+            if (planes) {
+                // The red wave's reach alone first: the rows whose every byte its bands set.
+                Reach(wide, count, passes, 1, h, m);
+                std::copy(Column_Low, Column_Low + count, Red_Low);
+                std::copy(Column_High, Column_High + count, Red_High);
+                std::copy(Column_Gap, Column_Gap + count, Red_Gap);
+            }
+            Reach(wide, count, passes, waves, h, m);
             for (; c + STRIP <= count; c += STRIP) {
+                if (planes) {
+                    int low = h, high = 0, red_low = 0, red_high = h, red_gap = 0;
+                    for (int s = 0; s < STRIP; s++) {
+                        low = std::min(low, Column_Low[c + s]);
+                        high = std::max(high, Column_High[c + s]);
+                        red_low = std::max(red_low, Red_Low[c + s]);
+                        red_high = std::min(red_high, Red_High[c + s]);
+                        red_gap |= Red_Gap[c + s];
+                    }
+                    if (red_gap) red_low = red_high = 0;
+                    if (low < high)
+                        Draw_Planes(memory, pitch, block + c, low, high, red_low, red_high, h, m, passes, c,
+                                    band_8, strip, Strip_Stride);
+                    continue;
+                }
                 if (waves == 1) {
                     if (!(Column_Gap[c] | Column_Gap[c + 1] | Column_Gap[c + 2] | Column_Gap[c + 3])) {
                         for (int s = 0; s < STRIP; s++) {
