@@ -592,48 +592,73 @@ static inline void Band_On_Plane(uint8_t* plane, const uint8_t* value, int y0, i
     else std::memset(plane + first, 0, (size_t)(end - first));
 }
 
-// Every band of the call on the planes of the columns c .. c + 3 of the block, in the order the
-// rule draws them. `value` is the profile's byte at each row offset.
-static void Plane_Bands(uint8_t* planes, int stride, int c, int passes, int h, int m, const uint8_t* value) {
-    // Bands of whole vectors that lie inside the surface take the short way (never on a surface
-    // lower than the band: see Column_Bands_Avx2).
-    const int vectors = m % 16 == 0 && m <= h ? m / 16 : 0;
-    const unsigned inside = vectors ? (unsigned)(h - m) : 0u;
+// One band cut by the surface's edge, or of a width that is not whole vectors: own takes the
+// profile, the zero planes 0 (up to three).
+static void Cut_Band_On_Planes(uint8_t* own, uint8_t* zero_1, uint8_t* zero_2, uint8_t* zero_3, const uint8_t* value,
+                               int y0, int h, int m) {
+    if (y0 == WAVE_NO_ROW) return;
+    const int first = y0 < 0 ? 0 : y0, end = y0 + m > h ? h : y0 + m;
+    if (first >= end) return;
+    Band_On_Plane(own, value, y0, first, end);
+    Band_On_Plane(zero_1, nullptr, y0, first, end);
+    if (zero_2) Band_On_Plane(zero_2, nullptr, y0, first, end);
+    if (zero_3) Band_On_Plane(zero_3, nullptr, y0, first, end);
+}
+
+// Every band of the call on the planes of one column (c of the block, its planes from `column`),
+// in the order the rule draws them. `value` is the profile's byte at each row offset. Bands of
+// VECTORS whole vectors that lie inside the surface take the short way; with VECTORS 0 every band
+// goes the general way.
+template <int VECTORS>
+static void Plane_Bands(uint8_t* column, int stride, int c, int passes, int h, int m, const uint8_t* value) {
+    uint8_t* blue = column;
+    uint8_t* green = blue + stride;
+    uint8_t* red = green + stride;
+    uint8_t* top = red + stride;
+    // 0 <= y0 <= h - m as one unsigned comparison; never true on a surface lower than the band
+    // (see Column_Bands_Avx2).
+    const unsigned inside = VECTORS && m <= h ? (unsigned)(h - m) : 0u;
+    const int short_way = VECTORS && m <= h;
+    __m128i profile[VECTORS > 0 ? VECTORS : 1];
+    for (int v = 0; v < VECTORS; v++) profile[v] = _mm_loadu_si128((const __m128i*)(value + 16 * v));
     const __m128i zero = _mm_setzero_si128();
-    for (int pass = 0; pass < passes; pass++)
-        for (int k = 0; k < 3; k++) {
-            const int* rows = Block_Rows[pass][k] + c;
-            for (int s = 0; s < STRIP; s++) {
-                const int y0 = rows[s];
-                uint8_t* blue = planes + (size_t)(4 * s) * stride;
-                uint8_t* green = blue + stride;
-                uint8_t* red = green + stride;
-                uint8_t* top = red + stride;
-                // The plane of the wave's own byte takes the profile; red clears green and blue.
-                uint8_t* own = k == 0 ? red : k == 1 ? green : blue;
-                if (vectors && (unsigned)y0 <= inside) {
-                    for (int v = 0; v < vectors; v++) {
-                        const __m128i profile = _mm_loadu_si128((const __m128i*)(value + 16 * v));
-                        _mm_storeu_si128((__m128i*)(own + y0 + 16 * v), profile);
-                        _mm_storeu_si128((__m128i*)(top + y0 + 16 * v), zero);
-                        if (k == 0) {
-                            _mm_storeu_si128((__m128i*)(green + y0 + 16 * v), zero);
-                            _mm_storeu_si128((__m128i*)(blue + y0 + 16 * v), zero);
-                        }
-                    }
-                    continue;
-                }
-                if (y0 == WAVE_NO_ROW) continue;
-                const int first = y0 < 0 ? 0 : y0, end = y0 + m > h ? h : y0 + m;
-                if (first >= end) continue;
-                Band_On_Plane(own, value, y0, first, end);
-                Band_On_Plane(top, nullptr, y0, first, end);
-                if (k == 0) {
-                    Band_On_Plane(green, nullptr, y0, first, end);
-                    Band_On_Plane(blue, nullptr, y0, first, end);
-                }
+    for (int pass = 0; pass < passes; pass++) {
+        const int y_red = Block_Rows[pass][0][c], y_green = Block_Rows[pass][1][c], y_blue = Block_Rows[pass][2][c];
+        if (short_way && (unsigned)y_red <= inside) {
+            for (int v = 0; v < VECTORS; v++) {
+                _mm_storeu_si128((__m128i*)(red + y_red + 16 * v), profile[v]);
+                _mm_storeu_si128((__m128i*)(green + y_red + 16 * v), zero);
+                _mm_storeu_si128((__m128i*)(blue + y_red + 16 * v), zero);
+                _mm_storeu_si128((__m128i*)(top + y_red + 16 * v), zero);
             }
+        } else {
+            Cut_Band_On_Planes(red, green, blue, top, value, y_red, h, m);
         }
+        if (short_way && (unsigned)y_green <= inside) {
+            for (int v = 0; v < VECTORS; v++) {
+                _mm_storeu_si128((__m128i*)(green + y_green + 16 * v), profile[v]);
+                _mm_storeu_si128((__m128i*)(top + y_green + 16 * v), zero);
+            }
+        } else {
+            Cut_Band_On_Planes(green, top, nullptr, nullptr, value, y_green, h, m);
+        }
+        if (short_way && (unsigned)y_blue <= inside) {
+            for (int v = 0; v < VECTORS; v++) {
+                _mm_storeu_si128((__m128i*)(blue + y_blue + 16 * v), profile[v]);
+                _mm_storeu_si128((__m128i*)(top + y_blue + 16 * v), zero);
+            }
+        } else {
+            Cut_Band_On_Planes(blue, top, nullptr, nullptr, value, y_blue, h, m);
+        }
+    }
+}
+
+static void Column_Plane_Bands(uint8_t* column, int stride, int c, int passes, int h, int m, const uint8_t* value) {
+    switch (m) {
+    case 16: Plane_Bands<1>(column, stride, c, passes, h, m, value); break;
+    case 32: Plane_Bands<2>(column, stride, c, passes, h, m, value); break;
+    default: Plane_Bands<0>(column, stride, c, passes, h, m, value); break;
+    }
 }
 
 // Every band of the call in the four columns from block + c at 32 bits with three waves, through
@@ -647,7 +672,7 @@ static void Draw_Planes(unsigned char* memory, int pitch, int j, int low, int hi
         const int g = i + 16 > h ? h - 16 : i;
         if (!(g >= red_low && g + 16 <= red_high)) Move_Plane_Rows(memory, pitch, j, planes, stride, g, 1);
     }
-    Plane_Bands(planes, stride, c, passes, h, m, value);
+    for (int s = 0; s < STRIP; s++) Column_Plane_Bands(planes + (size_t)(4 * s) * stride, stride, c + s, passes, h, m, value);
     for (int i = low; i < high; i += 16) Move_Plane_Rows(memory, pitch, j, planes, stride, i + 16 > h ? h - 16 : i, 0);
 }
 #endif
