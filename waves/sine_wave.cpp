@@ -210,7 +210,8 @@ static int Block_Rows[WAVE_MAX_PASSES][3][ROW_BLOCK];
 // The rows that the bands of the call reach in each column of the block: low .. high - 1.
 static int Column_Low[ROW_BLOCK], Column_High[ROW_BLOCK];
 // Non-zero where, taking the bands of the column from the last pass back, one of them neither
-// overlaps nor touches the rows the later ones covered (see Draw_Last_Bands).
+// overlaps nor touches the rows the later ones covered: without a gap the bands cover every row
+// of low .. high - 1.
 static int Column_Gap[ROW_BLOCK];
 
 // Column_Low, Column_High and Column_Gap of the block's count columns, the passes taken from the
@@ -533,7 +534,17 @@ static void Draw_Strip(unsigned char* memory, int pitch, int block, int c, int h
     }
     if (low >= high) return;
     const int j = block + c;
-    Transpose_Strip(memory, pitch, j, strip, stride, low, high, 1);
+    // One wave overwrites the whole pixel: the rows its bands cover in all four columns (when
+    // none leaves a gap) come from the bands alone and are not read first.
+    int full_low = low, full_high = low;
+    if (waves == 1 && !(Column_Gap[c] | Column_Gap[c + 1] | Column_Gap[c + 2] | Column_Gap[c + 3])) {
+        full_low = std::max(std::max(Column_Low[c], Column_Low[c + 1]), std::max(Column_Low[c + 2], Column_Low[c + 3]));
+        full_high =
+            std::min(std::min(Column_High[c], Column_High[c + 1]), std::min(Column_High[c + 2], Column_High[c + 3]));
+        if (full_low >= full_high) full_low = full_high = low;
+    }
+    Transpose_Strip(memory, pitch, j, strip, stride, low, full_low, 1);
+    Transpose_Strip(memory, pitch, j, strip, stride, full_high, high, 1);
 #if WAVES_AVX2
     if (wide) Column_Bands_Avx2(strip, stride, c, passes, waves, h, m, values, keep);
     else
@@ -677,33 +688,6 @@ static void Draw_Planes(unsigned char* memory, int pitch, int j, int low, int hi
 }
 #endif
 
-// One wave (red only) overwrites every pixel it covers, so a pixel ends with the value of the
-// last band over it, whatever the bands before did. Going through the bands of a column from the
-// last pass back, each band then writes only the rows that no later band covered; while the
-// bands overlap or touch (the wave moves less than a band width per pass, as with every real
-// setting) those rows form one range that grows band by band, and each pixel is written once.
-// A column whose bands leave a gap that way (Column_Gap) is left to the forward drawing.
-template <typename Pixel>
-static void Draw_Last_Bands(unsigned char* memory, int pitch, int j, int c, int passes, int h, int m,
-                            const uint32_t* value) {
-    int low = 0, high = 0, any = 0;
-    unsigned char* at = memory + (size_t)j * sizeof(Pixel);
-    for (int pass = passes - 1; pass >= 0; pass--) {
-        int y0 = Block_Rows[pass][0][c];
-        if (y0 == WAVE_NO_ROW) continue;
-        int first = y0 < 0 ? 0 : y0, end = y0 + m > h ? h : y0 + m;
-        if (first >= end) continue;
-        // The rows above and below the range already covered.
-        int above = any ? std::min(end, low) : end;
-        int below = any ? std::max(first, high) : end;
-        for (int i = first; i < above; i++) *(Pixel*)(at + (size_t)i * pitch) = (Pixel)value[i - y0];
-        for (int i = below; i < end; i++) *(Pixel*)(at + (size_t)i * pitch) = (Pixel)value[i - y0];
-        low = any ? std::min(low, first) : first;
-        high = any ? std::max(high, end) : end;
-        any = 1;
-    }
-}
-
 // The body of the four surface routines: bits 16 or 32, one wave or three.
 static int Surface_Waves(Wave_Routine* routine, Surface surface, int w, int h, int bits, int waves,
                          const char* lock_text) {
@@ -786,17 +770,6 @@ static int Surface_Waves(Wave_Routine* routine, Surface surface, int w, int h, i
                         Draw_Planes(memory, pitch, block + c, low, high, red_low, red_high, h, m, passes, c,
                                     band_8, strip, Strip_Stride);
                     continue;
-                }
-                if (waves == 1) {
-                    if (!(Column_Gap[c] | Column_Gap[c + 1] | Column_Gap[c + 2] | Column_Gap[c + 3])) {
-                        for (int s = 0; s < STRIP; s++) {
-                            if (bits == 16)
-                                Draw_Last_Bands<uint16_t>(memory, pitch, block + c + s, c + s, passes, h, m, band.value[0]);
-                            else
-                                Draw_Last_Bands<uint32_t>(memory, pitch, block + c + s, c + s, passes, h, m, band.value[0]);
-                        }
-                        continue;
-                    }
                 }
                 if (bits == 16)
                     Draw_Strip<uint16_t>(memory, pitch, block, c, h, m, passes, waves, band_16, band.keep,
