@@ -672,19 +672,78 @@ static void Column_Plane_Bands(uint8_t* column, int stride, int c, int passes, i
     }
 }
 
-// Every band of the call in the four columns from block + c at 32 bits with three waves, through
-// the planes (the surface at least 16 rows high). Rows go in groups of 16 from the top row any
-// band reaches, the last group moved up to end at the bottom of the surface. Rows that a red
-// band covers in all four columns (red_low .. red_high - 1) get every byte from the bands, so a
-// group inside them is not read first.
-static void Draw_Planes(unsigned char* memory, int pitch, int j, int low, int high, int red_low, int red_high, int h,
-                        int m, int passes, int c, const uint8_t* value, uint8_t* planes, int stride) {
+#if WAVES_AVX2
+// Move_Plane_Rows of two groups of rows at once, one in each half of the vectors.
+__attribute__((target("avx2"))) static void Move_Plane_Rows_Avx2(unsigned char* memory, int pitch, int j,
+                                                                 uint8_t* planes, int stride, int g, int g2,
+                                                                 int to_planes) {
+    __m256i x[16];
+    if (to_planes) {
+        for (int r = 0; r < 16; r++) {
+            __m128i one = _mm_loadu_si128((const __m128i*)(memory + (size_t)(g + r) * pitch + (size_t)j * 4));
+            __m128i two = _mm_loadu_si128((const __m128i*)(memory + (size_t)(g2 + r) * pitch + (size_t)j * 4));
+            x[r] = _mm256_inserti128_si256(_mm256_castsi128_si256(one), two, 1);
+        }
+    } else {
+        for (int b = 0; b < 16; b++) {
+            __m128i one = _mm_loadu_si128((const __m128i*)(planes + (size_t)b * stride + g));
+            __m128i two = _mm_loadu_si128((const __m128i*)(planes + (size_t)b * stride + g2));
+            x[b] = _mm256_inserti128_si256(_mm256_castsi128_si256(one), two, 1);
+        }
+    }
+    for (int round = 0; round < 4; round++) {
+        __m256i y[16];
+        for (int k = 0; k < 8; k++) {
+            y[2 * k] = _mm256_unpacklo_epi8(x[k], x[k + 8]);
+            y[2 * k + 1] = _mm256_unpackhi_epi8(x[k], x[k + 8]);
+        }
+        for (int k = 0; k < 16; k++) x[k] = y[k];
+    }
+    for (int b = 0; b < 16; b++) {
+        unsigned char* one = to_planes ? planes + (size_t)b * stride + g : memory + (size_t)(g + b) * pitch + (size_t)j * 4;
+        unsigned char* two = to_planes ? planes + (size_t)b * stride + g2 : memory + (size_t)(g2 + b) * pitch + (size_t)j * 4;
+        _mm_storeu_si128((__m128i*)one, _mm256_castsi256_si128(x[b]));
+        _mm_storeu_si128((__m128i*)two, _mm256_extracti128_si256(x[b], 1));
+    }
+}
+#endif
+
+// The groups of 16 rows from low .. high - 1 between the surface and the planes (the last group
+// moved up to end at the bottom of the surface), but for groups inside skip_low .. skip_high - 1;
+// two at a time where AVX2 may be used.
+static void Move_Plane_Groups(unsigned char* memory, int pitch, int j, uint8_t* planes, int stride, int low, int high,
+                              int h, int skip_low, int skip_high, int to_planes, int wide) {
+    int pending = -1;
     for (int i = low; i < high; i += 16) {
         const int g = i + 16 > h ? h - 16 : i;
-        if (!(g >= red_low && g + 16 <= red_high)) Move_Plane_Rows(memory, pitch, j, planes, stride, g, 1);
+        if (g >= skip_low && g + 16 <= skip_high) continue;
+#if WAVES_AVX2
+        if (wide) {
+            if (pending < 0) {
+                pending = g;
+            } else {
+                Move_Plane_Rows_Avx2(memory, pitch, j, planes, stride, pending, g, to_planes);
+                pending = -1;
+            }
+            continue;
+        }
+#else
+        (void)wide;
+#endif
+        Move_Plane_Rows(memory, pitch, j, planes, stride, g, to_planes);
     }
+    if (pending >= 0) Move_Plane_Rows(memory, pitch, j, planes, stride, pending, to_planes);
+}
+
+// Every band of the call in the four columns from block + c at 32 bits with three waves, through
+// the planes (the surface at least 16 rows high). Rows that a red band covers in all four
+// columns (red_low .. red_high - 1) get every byte from the bands, so a group inside them is not
+// read first.
+static void Draw_Planes(unsigned char* memory, int pitch, int j, int low, int high, int red_low, int red_high, int h,
+                        int m, int passes, int c, const uint8_t* value, uint8_t* planes, int stride, int wide) {
+    Move_Plane_Groups(memory, pitch, j, planes, stride, low, high, h, red_low, red_high, 1, wide);
     for (int s = 0; s < STRIP; s++) Column_Plane_Bands(planes + (size_t)(4 * s) * stride, stride, c + s, passes, h, m, value);
-    for (int i = low; i < high; i += 16) Move_Plane_Rows(memory, pitch, j, planes, stride, i + 16 > h ? h - 16 : i, 0);
+    Move_Plane_Groups(memory, pitch, j, planes, stride, low, high, h, 0, 0, 0, wide);
 }
 #endif
 
@@ -768,7 +827,7 @@ static int Surface_Waves(Wave_Routine* routine, Surface surface, int w, int h, i
                     if (red_gap) red_low = red_high = 0;
                     if (low < high)
                         Draw_Planes(memory, pitch, block + c, low, high, red_low, red_high, h, m, passes, c,
-                                    band_8, strip, Strip_Stride);
+                                    band_8, strip, Strip_Stride, wide);
                     continue;
                 }
                 if (bits == 16)
