@@ -520,6 +520,43 @@ static void Reach(int wide, int count, int passes, int waves, int h, int m) {
 }
 
 #if WAVES_STRIPS
+// One wave's bands on one column of the strip (c of the block): each replaces the pixels it
+// covers, so every band is a plain copy of the profile, in pass order. Bands of VECTORS whole
+// 16-byte vectors that lie inside the surface take the short way; with VECTORS 0 every band is
+// cut and copied the general way.
+template <typename Pixel, int VECTORS>
+static void One_Wave_Bands(Pixel* column, int c, int passes, int h, int m, const Pixel* value) {
+    const int short_way = VECTORS && m <= h;
+    // 0 <= y0 <= h - m as one unsigned comparison (see Column_Bands_Avx2).
+    const unsigned inside = short_way ? (unsigned)(h - m) : 0u;
+    __m128i profile[VECTORS > 0 ? VECTORS : 1];
+    for (int v = 0; v < VECTORS; v++) profile[v] = _mm_loadu_si128((const __m128i*)value + v);
+    for (int pass = 0; pass < passes; pass++) {
+        const int y0 = Block_Rows[pass][0][c];
+        if (short_way && (unsigned)y0 <= inside) {
+            __m128i* pixel = (__m128i*)(column + y0);
+            for (int v = 0; v < VECTORS; v++) _mm_storeu_si128(pixel + v, profile[v]);
+            continue;
+        }
+        if (y0 == WAVE_NO_ROW) continue;
+        const int first = y0 < 0 ? 0 : y0, end = y0 + m > h ? h : y0 + m;
+        if (first < end) std::memcpy(column + first, value + (first - y0), (size_t)(end - first) * sizeof(Pixel));
+    }
+}
+
+template <typename Pixel>
+static void One_Wave_Strip(Pixel* strip, int stride, int c, int passes, int h, int m, const Pixel* value) {
+    for (int s = 0; s < STRIP; s++) {
+        Pixel* column = strip + (size_t)s * stride;
+        switch (m * (int)sizeof(Pixel)) {
+        case 32: One_Wave_Bands<Pixel, 2>(column, c + s, passes, h, m, value); break;
+        case 64: One_Wave_Bands<Pixel, 4>(column, c + s, passes, h, m, value); break;
+        case 128: One_Wave_Bands<Pixel, 8>(column, c + s, passes, h, m, value); break;
+        default: One_Wave_Bands<Pixel, 0>(column, c + s, passes, h, m, value); break;
+        }
+    }
+}
+
 // Every band of the call in the four columns from block + c (c a multiple of STRIP), through the
 // strip. `values` are the band profile in the pixel type.
 template <typename Pixel>
@@ -545,6 +582,8 @@ static void Draw_Strip(unsigned char* memory, int pitch, int block, int c, int h
     }
     Transpose_Strip(memory, pitch, j, strip, stride, low, full_low, 1);
     Transpose_Strip(memory, pitch, j, strip, stride, full_high, high, 1);
+    if (waves == 1) One_Wave_Strip(strip, stride, c, passes, h, m, values[0]);
+    else
 #if WAVES_AVX2
     if (wide) Column_Bands_Avx2(strip, stride, c, passes, waves, h, m, values, keep);
     else
