@@ -8,7 +8,8 @@
 // Draw_Slides must at least move to the destination.
 // sine/<single|multi>/<W>/<bpp>: one Sine_Wave with the settings of a busy preset (32 passes,
 // band 16, amplitude 120, variance 20) into a W x W slide (the counter recomputed_ppm: columns in
-// a million whose row was recomputed with the sines); bound/sine/...: memcpy of that slide.
+// a million whose row was recomputed with the sines), and in every iteration a memcpy of that
+// slide's bytes (bound_us, ratio); bound/sine/...: the same memcpy on its own.
 // clear/<W>/<bpp>: one Clear of a W x W slide, and in every iteration a memset of the same bytes
 // (bound_us, ratio).
 #include <benchmark/benchmark.h>
@@ -151,12 +152,24 @@ void Sine_Frame(benchmark::State& state, int multi, int side, int bpp) {
     Busy_Waves();
     Plasma_Settings.multicolour_waves = multi;
     const long long columns = Wave_Rows_Computed, recomputed = Wave_Rows_Recomputed;
+    const size_t bytes = Slide_Bytes(side, bpp);
+    std::vector<unsigned char> from(bytes, 1), to(bytes, 0);
+    double frame_seconds = 0.0, bound_seconds = 0.0;
     for (auto _ : state) {
+        Clock::time_point start = Clock::now();
         if (!Sine_Wave(slide, side, side)) {
             state.SkipWithError("Sine_Wave failed");
             break;
         }
+        Clock::time_point drawn = Clock::now();
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::ClobberMemory();
+        Clock::time_point copied = Clock::now();
+        frame_seconds += std::chrono::duration<double>(drawn - start).count();
+        bound_seconds += std::chrono::duration<double>(copied - drawn).count();
+        state.SetIterationTime(std::chrono::duration<double>(drawn - start).count());
     }
+    Report_Bound(state, frame_seconds, bound_seconds, "memcpy");
     // How many columns in a million had to be recomputed with the sines.
     if (Wave_Rows_Computed > columns)
         state.counters["recomputed_ppm"] =
@@ -227,7 +240,7 @@ int Register_All() {
         for (int side : sides)
             for (int bpp : depths) {
                 snprintf(name, sizeof name, "sine/%s/%d/%d", multi ? "multi" : "single", side, bpp);
-                benchmark::RegisterBenchmark(name, Sine_Frame, multi, side, bpp)->Unit(benchmark::kMicrosecond);
+                benchmark::RegisterBenchmark(name, Sine_Frame, multi, side, bpp)->Unit(benchmark::kMicrosecond)->UseManualTime();
                 char bound[160];
                 snprintf(bound, sizeof bound, "bound/%s", name);
                 benchmark::RegisterBenchmark(bound, Memcpy_Bound, Slide_Bytes(side, bpp))

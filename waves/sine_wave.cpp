@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -197,8 +198,10 @@ static inline void Draw_Band(unsigned char* memory, int pitch, int j, int y0, in
 // written by the bands of its own column, so each column sees its bands in the same order either
 // way. Four columns at a time, the rows that any band of the call reaches there are copied into
 // a scratch strip where each column's rows lie next to each other (a 4 x 4 transpose), every
-// band is applied there, a few pixels per vector operation, and the rows are copied back. The
-// columns left over at the right edge are drawn straight into the surface.
+// band is applied there, a few pixels per vector operation, and the rows are copied back. One
+// wave's bands replace whole pixels and are plain copies there; three waves at 32 bits keep the
+// strip as byte planes, where their bands are plain stores too (Draw_Planes). The columns left
+// over at the right edge are drawn straight into the surface.
 
 // Columns whose rows are computed together before their bands are drawn.
 static const int ROW_BLOCK = 64;
@@ -209,7 +212,8 @@ static int Block_Rows[WAVE_MAX_PASSES][3][ROW_BLOCK];
 // The rows that the bands of the call reach in each column of the block: low .. high - 1.
 static int Column_Low[ROW_BLOCK], Column_High[ROW_BLOCK];
 // Non-zero where, taking the bands of the column from the last pass back, one of them neither
-// overlaps nor touches the rows the later ones covered (see Draw_Last_Bands).
+// overlaps nor touches the rows the later ones covered: without a gap the bands cover every row
+// of low .. high - 1.
 static int Column_Gap[ROW_BLOCK];
 
 // Column_Low, Column_High and Column_Gap of the block's count columns, the passes taken from the
@@ -237,6 +241,11 @@ static void Band_Reach(int count, int passes, int waves, int h, int m) {
             }
         }
 }
+
+// Column_Low, Column_High and Column_Gap through the processor's widest way.
+static void Reach(int wide, int count, int passes, int waves, int h, int m);
+// The same of the red wave alone, for the three waves at 32 bits.
+static int Red_Low[ROW_BLOCK], Red_High[ROW_BLOCK], Red_Gap[ROW_BLOCK];
 
 // The scratch strip: STRIP columns of Strip_Stride pixels of up to 4 bytes (the height rounded
 // up to a multiple of 16), 32-byte aligned, grown as taller surfaces come. Without it every
@@ -502,7 +511,54 @@ __attribute__((target("avx2"))) static void Column_Bands_Avx2(uint16_t* strip, i
 #define WAVES_AVX2 0
 #endif
 
+static void Reach(int wide, int count, int passes, int waves, int h, int m) {
+#if WAVES_AVX2
+    if (wide) Band_Reach_Avx2(count, passes, waves, h, m);
+    else Band_Reach(count, passes, waves, h, m);
+#else
+    (void)wide;
+    Band_Reach(count, passes, waves, h, m);
+#endif
+}
+
 #if WAVES_STRIPS
+// One wave's bands on one column of the strip (c of the block): each replaces the pixels it
+// covers, so every band is a plain copy of the profile, in pass order. Bands of VECTORS whole
+// 16-byte vectors that lie inside the surface take the short way; with VECTORS 0 every band is
+// cut and copied the general way.
+template <typename Pixel, int VECTORS>
+static void One_Wave_Bands(Pixel* column, int c, int passes, int h, int m, const Pixel* value) {
+    const int short_way = VECTORS && m <= h;
+    // 0 <= y0 <= h - m as one unsigned comparison (see Column_Bands_Avx2).
+    const unsigned inside = short_way ? (unsigned)(h - m) : 0u;
+    __m128i profile[VECTORS > 0 ? VECTORS : 1];
+    for (int v = 0; v < VECTORS; v++) profile[v] = _mm_loadu_si128((const __m128i*)value + v);
+    for (int pass = 0; pass < passes; pass++) {
+        const int y0 = Block_Rows[pass][0][c];
+        if (short_way && (unsigned)y0 <= inside) {
+            __m128i* pixel = (__m128i*)(column + y0);
+            for (int v = 0; v < VECTORS; v++) _mm_storeu_si128(pixel + v, profile[v]);
+            continue;
+        }
+        if (y0 == WAVE_NO_ROW) continue;
+        const int first = y0 < 0 ? 0 : y0, end = y0 + m > h ? h : y0 + m;
+        if (first < end) std::memcpy(column + first, value + (first - y0), (size_t)(end - first) * sizeof(Pixel));
+    }
+}
+
+template <typename Pixel>
+static void One_Wave_Strip(Pixel* strip, int stride, int c, int passes, int h, int m, const Pixel* value) {
+    for (int s = 0; s < STRIP; s++) {
+        Pixel* column = strip + (size_t)s * stride;
+        switch (m * (int)sizeof(Pixel)) {
+        case 32: One_Wave_Bands<Pixel, 2>(column, c + s, passes, h, m, value); break;
+        case 64: One_Wave_Bands<Pixel, 4>(column, c + s, passes, h, m, value); break;
+        case 128: One_Wave_Bands<Pixel, 8>(column, c + s, passes, h, m, value); break;
+        default: One_Wave_Bands<Pixel, 0>(column, c + s, passes, h, m, value); break;
+        }
+    }
+}
+
 // Every band of the call in the four columns from block + c (c a multiple of STRIP), through the
 // strip. `values` are the band profile in the pixel type.
 template <typename Pixel>
@@ -517,7 +573,19 @@ static void Draw_Strip(unsigned char* memory, int pitch, int block, int c, int h
     }
     if (low >= high) return;
     const int j = block + c;
-    Transpose_Strip(memory, pitch, j, strip, stride, low, high, 1);
+    // One wave overwrites the whole pixel: the rows its bands cover in all four columns (when
+    // none leaves a gap) come from the bands alone and are not read first.
+    int full_low = low, full_high = low;
+    if (waves == 1 && !(Column_Gap[c] | Column_Gap[c + 1] | Column_Gap[c + 2] | Column_Gap[c + 3])) {
+        full_low = std::max(std::max(Column_Low[c], Column_Low[c + 1]), std::max(Column_Low[c + 2], Column_Low[c + 3]));
+        full_high =
+            std::min(std::min(Column_High[c], Column_High[c + 1]), std::min(Column_High[c + 2], Column_High[c + 3]));
+        if (full_low >= full_high) full_low = full_high = low;
+    }
+    Transpose_Strip(memory, pitch, j, strip, stride, low, full_low, 1);
+    Transpose_Strip(memory, pitch, j, strip, stride, full_high, high, 1);
+    if (waves == 1) One_Wave_Strip(strip, stride, c, passes, h, m, values[0]);
+    else
 #if WAVES_AVX2
     if (wide) Column_Bands_Avx2(strip, stride, c, passes, waves, h, m, values, keep);
     else
@@ -533,34 +601,192 @@ static void Draw_Strip(unsigned char* memory, int pitch, int block, int c, int h
                 }
     Transpose_Strip(memory, pitch, j, strip, stride, low, high, 0);
 }
-#endif
 
-// One wave (red only) overwrites every pixel it covers, so a pixel ends with the value of the
-// last band over it, whatever the bands before did. Going through the bands of a column from the
-// last pass back, each band then writes only the rows that no later band covered; while the
-// bands overlap or touch (the wave moves less than a band width per pass, as with every real
-// setting) those rows form one range that grows band by band, and each pixel is written once.
-// A column whose bands leave a gap that way (Column_Gap) is left to the forward drawing.
-template <typename Pixel>
-static void Draw_Last_Bands(unsigned char* memory, int pitch, int j, int c, int passes, int h, int m,
-                            const uint32_t* value) {
-    int low = 0, high = 0, any = 0;
-    unsigned char* at = memory + (size_t)j * sizeof(Pixel);
-    for (int pass = passes - 1; pass >= 0; pass--) {
-        int y0 = Block_Rows[pass][0][c];
-        if (y0 == WAVE_NO_ROW) continue;
-        int first = y0 < 0 ? 0 : y0, end = y0 + m > h ? h : y0 + m;
-        if (first >= end) continue;
-        // The rows above and below the range already covered.
-        int above = any ? std::min(end, low) : end;
-        int below = any ? std::max(first, high) : end;
-        for (int i = first; i < above; i++) *(Pixel*)(at + (size_t)i * pitch) = (Pixel)value[i - y0];
-        for (int i = below; i < end; i++) *(Pixel*)(at + (size_t)i * pitch) = (Pixel)value[i - y0];
-        low = any ? std::min(low, first) : first;
-        high = any ? std::max(high, end) : end;
-        any = 1;
+// Three waves at 32 bits. Red sets the whole pixel (its byte, green and blue 0, the top byte 0),
+// green and blue replace their own byte and clear the top byte. Every band thus stores whole
+// bytes, and kept as byte planes the bands become plain stores: nothing of the strip is read
+// while they are drawn. The strip's 16 rows of stride bytes are the four columns' blue, green,
+// red and top bytes in turn (row 4 s + byte for column s), the surface's 16 bytes of a row across
+// the four columns turned on their side.
+
+// Byte (r, b) of 16 rows of 16 bytes to byte (b, r): four rounds of interleaving the two halves.
+static inline void Transpose_16_Bytes(__m128i x[16]) {
+    for (int round = 0; round < 4; round++) {
+        __m128i y[16];
+        for (int k = 0; k < 8; k++) {
+            y[2 * k] = _mm_unpacklo_epi8(x[k], x[k + 8]);
+            y[2 * k + 1] = _mm_unpackhi_epi8(x[k], x[k + 8]);
+        }
+        for (int k = 0; k < 16; k++) x[k] = y[k];
     }
 }
+
+// Rows g .. g + 15 of the four columns from j between the surface and the planes, either way.
+static inline void Move_Plane_Rows(unsigned char* memory, int pitch, int j, uint8_t* planes, int stride, int g,
+                                   int to_planes) {
+    __m128i x[16];
+    if (to_planes) {
+        for (int r = 0; r < 16; r++)
+            x[r] = _mm_loadu_si128((const __m128i*)(memory + (size_t)(g + r) * pitch + (size_t)j * 4));
+        Transpose_16_Bytes(x);
+        for (int b = 0; b < 16; b++) _mm_storeu_si128((__m128i*)(planes + (size_t)b * stride + g), x[b]);
+    } else {
+        for (int b = 0; b < 16; b++) x[b] = _mm_loadu_si128((const __m128i*)(planes + (size_t)b * stride + g));
+        Transpose_16_Bytes(x);
+        for (int r = 0; r < 16; r++)
+            _mm_storeu_si128((__m128i*)(memory + (size_t)(g + r) * pitch + (size_t)j * 4), x[r]);
+    }
+}
+
+// One band's rows first .. end - 1 of one plane: the profile from offset first - y0, or 0.
+static inline void Band_On_Plane(uint8_t* plane, const uint8_t* value, int y0, int first, int end) {
+    if (value) std::memcpy(plane + first, value + (first - y0), (size_t)(end - first));
+    else std::memset(plane + first, 0, (size_t)(end - first));
+}
+
+// One band cut by the surface's edge, or of a width that is not whole vectors: own takes the
+// profile, the zero planes 0 (up to three).
+static void Cut_Band_On_Planes(uint8_t* own, uint8_t* zero_1, uint8_t* zero_2, uint8_t* zero_3, const uint8_t* value,
+                               int y0, int h, int m) {
+    if (y0 == WAVE_NO_ROW) return;
+    const int first = y0 < 0 ? 0 : y0, end = y0 + m > h ? h : y0 + m;
+    if (first >= end) return;
+    Band_On_Plane(own, value, y0, first, end);
+    Band_On_Plane(zero_1, nullptr, y0, first, end);
+    if (zero_2) Band_On_Plane(zero_2, nullptr, y0, first, end);
+    if (zero_3) Band_On_Plane(zero_3, nullptr, y0, first, end);
+}
+
+// Every band of the call on the planes of one column (c of the block, its planes from `column`),
+// in the order the rule draws them. `value` is the profile's byte at each row offset. Bands of
+// VECTORS whole vectors that lie inside the surface take the short way; with VECTORS 0 every band
+// goes the general way.
+template <int VECTORS>
+static void Plane_Bands(uint8_t* column, int stride, int c, int passes, int h, int m, const uint8_t* value) {
+    uint8_t* blue = column;
+    uint8_t* green = blue + stride;
+    uint8_t* red = green + stride;
+    uint8_t* top = red + stride;
+    // 0 <= y0 <= h - m as one unsigned comparison; never true on a surface lower than the band
+    // (see Column_Bands_Avx2).
+    const unsigned inside = VECTORS && m <= h ? (unsigned)(h - m) : 0u;
+    const int short_way = VECTORS && m <= h;
+    __m128i profile[VECTORS > 0 ? VECTORS : 1];
+    for (int v = 0; v < VECTORS; v++) profile[v] = _mm_loadu_si128((const __m128i*)(value + 16 * v));
+    const __m128i zero = _mm_setzero_si128();
+    for (int pass = 0; pass < passes; pass++) {
+        const int y_red = Block_Rows[pass][0][c], y_green = Block_Rows[pass][1][c], y_blue = Block_Rows[pass][2][c];
+        if (short_way && (unsigned)y_red <= inside) {
+            for (int v = 0; v < VECTORS; v++) {
+                _mm_storeu_si128((__m128i*)(red + y_red + 16 * v), profile[v]);
+                _mm_storeu_si128((__m128i*)(green + y_red + 16 * v), zero);
+                _mm_storeu_si128((__m128i*)(blue + y_red + 16 * v), zero);
+                _mm_storeu_si128((__m128i*)(top + y_red + 16 * v), zero);
+            }
+        } else {
+            Cut_Band_On_Planes(red, green, blue, top, value, y_red, h, m);
+        }
+        if (short_way && (unsigned)y_green <= inside) {
+            for (int v = 0; v < VECTORS; v++) {
+                _mm_storeu_si128((__m128i*)(green + y_green + 16 * v), profile[v]);
+                _mm_storeu_si128((__m128i*)(top + y_green + 16 * v), zero);
+            }
+        } else {
+            Cut_Band_On_Planes(green, top, nullptr, nullptr, value, y_green, h, m);
+        }
+        if (short_way && (unsigned)y_blue <= inside) {
+            for (int v = 0; v < VECTORS; v++) {
+                _mm_storeu_si128((__m128i*)(blue + y_blue + 16 * v), profile[v]);
+                _mm_storeu_si128((__m128i*)(top + y_blue + 16 * v), zero);
+            }
+        } else {
+            Cut_Band_On_Planes(blue, top, nullptr, nullptr, value, y_blue, h, m);
+        }
+    }
+}
+
+static void Column_Plane_Bands(uint8_t* column, int stride, int c, int passes, int h, int m, const uint8_t* value) {
+    switch (m) {
+    case 16: Plane_Bands<1>(column, stride, c, passes, h, m, value); break;
+    case 32: Plane_Bands<2>(column, stride, c, passes, h, m, value); break;
+    default: Plane_Bands<0>(column, stride, c, passes, h, m, value); break;
+    }
+}
+
+#if WAVES_AVX2
+// Move_Plane_Rows of two groups of rows at once, one in each half of the vectors.
+__attribute__((target("avx2"))) static void Move_Plane_Rows_Avx2(unsigned char* memory, int pitch, int j,
+                                                                 uint8_t* planes, int stride, int g, int g2,
+                                                                 int to_planes) {
+    __m256i x[16];
+    if (to_planes) {
+        for (int r = 0; r < 16; r++) {
+            __m128i one = _mm_loadu_si128((const __m128i*)(memory + (size_t)(g + r) * pitch + (size_t)j * 4));
+            __m128i two = _mm_loadu_si128((const __m128i*)(memory + (size_t)(g2 + r) * pitch + (size_t)j * 4));
+            x[r] = _mm256_inserti128_si256(_mm256_castsi128_si256(one), two, 1);
+        }
+    } else {
+        for (int b = 0; b < 16; b++) {
+            __m128i one = _mm_loadu_si128((const __m128i*)(planes + (size_t)b * stride + g));
+            __m128i two = _mm_loadu_si128((const __m128i*)(planes + (size_t)b * stride + g2));
+            x[b] = _mm256_inserti128_si256(_mm256_castsi128_si256(one), two, 1);
+        }
+    }
+    for (int round = 0; round < 4; round++) {
+        __m256i y[16];
+        for (int k = 0; k < 8; k++) {
+            y[2 * k] = _mm256_unpacklo_epi8(x[k], x[k + 8]);
+            y[2 * k + 1] = _mm256_unpackhi_epi8(x[k], x[k + 8]);
+        }
+        for (int k = 0; k < 16; k++) x[k] = y[k];
+    }
+    for (int b = 0; b < 16; b++) {
+        unsigned char* one = to_planes ? planes + (size_t)b * stride + g : memory + (size_t)(g + b) * pitch + (size_t)j * 4;
+        unsigned char* two = to_planes ? planes + (size_t)b * stride + g2 : memory + (size_t)(g2 + b) * pitch + (size_t)j * 4;
+        _mm_storeu_si128((__m128i*)one, _mm256_castsi256_si128(x[b]));
+        _mm_storeu_si128((__m128i*)two, _mm256_extracti128_si256(x[b], 1));
+    }
+}
+#endif
+
+// The groups of 16 rows from low .. high - 1 between the surface and the planes (the last group
+// moved up to end at the bottom of the surface), but for groups inside skip_low .. skip_high - 1;
+// two at a time where AVX2 may be used.
+static void Move_Plane_Groups(unsigned char* memory, int pitch, int j, uint8_t* planes, int stride, int low, int high,
+                              int h, int skip_low, int skip_high, int to_planes, int wide) {
+    int pending = -1;
+    for (int i = low; i < high; i += 16) {
+        const int g = i + 16 > h ? h - 16 : i;
+        if (g >= skip_low && g + 16 <= skip_high) continue;
+#if WAVES_AVX2
+        if (wide) {
+            if (pending < 0) {
+                pending = g;
+            } else {
+                Move_Plane_Rows_Avx2(memory, pitch, j, planes, stride, pending, g, to_planes);
+                pending = -1;
+            }
+            continue;
+        }
+#else
+        (void)wide;
+#endif
+        Move_Plane_Rows(memory, pitch, j, planes, stride, g, to_planes);
+    }
+    if (pending >= 0) Move_Plane_Rows(memory, pitch, j, planes, stride, pending, to_planes);
+}
+
+// Every band of the call in the four columns from block + c at 32 bits with three waves, through
+// the planes (the surface at least 16 rows high). Rows that a red band covers in all four
+// columns (red_low .. red_high - 1) get every byte from the bands, so a group inside them is not
+// read first.
+static void Draw_Planes(unsigned char* memory, int pitch, int j, int low, int high, int red_low, int red_high, int h,
+                        int m, int passes, int c, const uint8_t* value, uint8_t* planes, int stride, int wide) {
+    Move_Plane_Groups(memory, pitch, j, planes, stride, low, high, h, red_low, red_high, 1, wide);
+    for (int s = 0; s < STRIP; s++) Column_Plane_Bands(planes + (size_t)(4 * s) * stride, stride, c + s, passes, h, m, value);
+    Move_Plane_Groups(memory, pitch, j, planes, stride, low, high, h, 0, 0, 0, wide);
+}
+#endif
 
 // The body of the four surface routines: bits 16 or 32, one wave or three.
 static int Surface_Waves(Wave_Routine* routine, Surface surface, int w, int h, int bits, int waves,
@@ -584,10 +810,13 @@ static int Surface_Waves(Wave_Routine* routine, Surface surface, int w, int h, i
     }
     static Band_Profile band;
     static uint16_t band_16[3][WAVE_MAX_BAND_WIDTH];
+    // The byte each colour's band gives its own byte at 32 bits.
+    static uint8_t band_8[WAVE_MAX_BAND_WIDTH];
     if (passes > 0) {
         Make_Band_Profile(&band, bits, m);
         for (int k = 0; k < 3; k++)
             for (int i = 0; i < m; i++) band_16[k][i] = (uint16_t)band.value[k][i];
+        for (int i = 0; i < m; i++) band_8[i] = (uint8_t)(band.value[0][i] >> 16);
     }
     if (Wave_Rows_Way == WAVE_ROWS_EXACT) {
         // The drawing as the rule reads, for tests to compare with: each pass in turn, every
@@ -617,23 +846,30 @@ static int Surface_Waves(Wave_Routine* routine, Surface surface, int w, int h, i
         int c = 0;
 #if WAVES_STRIPS
         if (strip) {
-#if WAVES_AVX2
-            if (wide) Band_Reach_Avx2(count, passes, waves, h, m);
-            else Band_Reach(count, passes, waves, h, m);
-#else
-            Band_Reach(count, passes, waves, h, m);
-#endif
+            const int planes = bits == 32 && waves == 3 && h >= 16;
+            if (planes) {
+                // The red wave's reach alone first: the rows whose every byte its bands set.
+                Reach(wide, count, passes, 1, h, m);
+                std::copy(Column_Low, Column_Low + count, Red_Low);
+                std::copy(Column_High, Column_High + count, Red_High);
+                std::copy(Column_Gap, Column_Gap + count, Red_Gap);
+            }
+            Reach(wide, count, passes, waves, h, m);
             for (; c + STRIP <= count; c += STRIP) {
-                if (waves == 1) {
-                    if (!(Column_Gap[c] | Column_Gap[c + 1] | Column_Gap[c + 2] | Column_Gap[c + 3])) {
-                        for (int s = 0; s < STRIP; s++) {
-                            if (bits == 16)
-                                Draw_Last_Bands<uint16_t>(memory, pitch, block + c + s, c + s, passes, h, m, band.value[0]);
-                            else
-                                Draw_Last_Bands<uint32_t>(memory, pitch, block + c + s, c + s, passes, h, m, band.value[0]);
-                        }
-                        continue;
+                if (planes) {
+                    int low = h, high = 0, red_low = 0, red_high = h, red_gap = 0;
+                    for (int s = 0; s < STRIP; s++) {
+                        low = std::min(low, Column_Low[c + s]);
+                        high = std::max(high, Column_High[c + s]);
+                        red_low = std::max(red_low, Red_Low[c + s]);
+                        red_high = std::min(red_high, Red_High[c + s]);
+                        red_gap |= Red_Gap[c + s];
                     }
+                    if (red_gap) red_low = red_high = 0;
+                    if (low < high)
+                        Draw_Planes(memory, pitch, block + c, low, high, red_low, red_high, h, m, passes, c,
+                                    band_8, strip, Strip_Stride, wide);
+                    continue;
                 }
                 if (bits == 16)
                     Draw_Strip<uint16_t>(memory, pitch, block, c, h, m, passes, waves, band_16, band.keep,

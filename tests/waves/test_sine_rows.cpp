@@ -145,13 +145,28 @@ struct Sine_Surfaces : Display_Fixture {
         return out;
     }
 
-    // Three calls of Sine_Wave on a fresh surface from one seed, the rows computed `way`.
-    std::vector<uint8_t> Draw(int bpp, bool as_555, int w, int h, int way) {
+    // Every byte of the surface set to a pattern, so that a byte the bands must keep (the top
+    // byte at 32 bits, the other colours' bytes) shows if it is lost.
+    void Fill_Pattern(int w, int h) {
+        int pitch = 0;
+        unsigned char* p = Lock_Surface(surface, &pitch);
+        ASSERT_NE(nullptr, p);
+        int bits = Surface_Description.format.bits_per_pixel;
+        int row = w * (bits == 8 ? 1 : bits <= 16 ? 2 : bits == 24 ? 3 : 4);
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < row; x++) p[(size_t)y * pitch + x] = (uint8_t)(x * 7 + y * 13 + 0x5A);
+        Unlock_Surface(surface);
+    }
+
+    // Three calls of Sine_Wave on a fresh surface from one seed, the rows computed `way`. The
+    // surface starts black, or with every byte set when `pattern`.
+    std::vector<uint8_t> Draw(int bpp, bool as_555, int w, int h, int way, bool pattern = false) {
         Release_Surface(&surface);
         Shutdown_Direct_Draw();
         DDraw_Report_16_As_555(as_555 ? 1 : 0);
         Open(640, 480, bpp);
         EXPECT_EQ(1, Create_SYSTEM_Surface(&surface, w, h));
+        if (pattern) Fill_Pattern(w, h);
         Reset_Sine_Waves();
         Sys_Srand(4242);
         Wave_Rows_Way = way;
@@ -177,6 +192,8 @@ TEST_F(Sine_Surfaces, EveryRoutineDrawsTheSameBytesWithFastAndExactRows) {
         {32, 120, 20, 16, 0.01, 383, 200},      // an odd width: columns outside the strips
         {16, 10000, 10000, 1, 0.37, 2048, 96},  // the largest the preset tool writes
         {8, 2147483647, 32767, 256, 1.0, 130, 300},  // the largest a preset can hold
+        // A wave that jumps further than its band from pass to pass: bands apart in a column.
+        {16, 60, 20, 16, 1.0, 68, 64},
         // Surfaces lower than a band of whole vectors (small slides): no top row lets the band
         // fit inside, so every band must be cut at the bottom, also in the scratch strip.
         {24, 120, 40, 256, 0.01, 131, 61},
@@ -210,6 +227,10 @@ TEST_F(Sine_Surfaces, EveryRoutineDrawsTheSameBytesWithFastAndExactRows) {
                 ASSERT_FALSE(exact.empty());
                 EXPECT_TRUE(exact == fast);
                 EXPECT_TRUE(exact == plain);
+                // Over a surface whose every byte is set (the clear setting off, as here).
+                std::vector<uint8_t> exact_over = Draw(d.bpp, d.as_555, s.w, s.h, WAVE_ROWS_EXACT, true);
+                EXPECT_TRUE(exact_over == Draw(d.bpp, d.as_555, s.w, s.h, WAVE_ROWS_BEST, true));
+                EXPECT_TRUE(exact_over == Draw(d.bpp, d.as_555, s.w, s.h, WAVE_ROWS_PLAIN, true));
                 // Something was drawn (larger amplitudes mostly leave these short surfaces, and
                 // the palette of a fresh 8-bit display has no red for the trace).
                 if (s.amplitude <= 120 && d.bpp != 8) {
