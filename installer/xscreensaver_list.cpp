@@ -110,6 +110,23 @@ static std::vector<List_Entry> List_Entries(const std::vector<std::string>& line
     return entries;
 }
 
+// A list that ends in a continuation, with its last program given its "\n" when it has none: the
+// line that follows would otherwise be read as more arguments of that program.
+static std::string End_Last_Program(const std::string& list) {
+    std::vector<std::string> lines = Split_Lines(list);
+    for (size_t i = lines.size(); i-- > 0;) {
+        std::string content = Trim_Right(lines[i]);
+        if (Continues(content)) content = Trim_Right(content.substr(0, content.size() - 1));
+        if (content.empty()) continue;
+        if (Ends_Entry(lines[i])) return list;
+        lines[i] = content + " \\n\\";
+        std::string result;
+        for (size_t j = 0; j < lines.size(); j++) result += (j ? "\n" : "") + lines[j];
+        return result;
+    }
+    return list;
+}
+
 static int Runs_Program(const List_Entry& entry, const std::string& command) {
     return !entry.program.empty() && entry.program == Base_Name(command);
 }
@@ -134,6 +151,7 @@ int XScreenSaver_Add_Program(const std::string& text, const std::string& entry, 
         result += "programs:";
         if (!value.empty()) {
             result += value[0] == '\\' ? "" : " ";
+            if (Continues(value)) value = End_Last_Program(value);
             result += value;
             if (!Continues(value)) {
                 if (value.size() < 2 || value.compare(value.size() - 2, 2, "\\n") != 0) result += " \\n";
