@@ -41,8 +41,9 @@ static size_t Resource_End(const std::vector<std::string>& lines, size_t first) 
 
 static int Starts_With(const std::string& s, const char* prefix) { return s.compare(0, strlen(prefix), prefix) == 0; }
 
+// The daemon skips white space of every kind (a carriage return too) before each part of a line.
 static size_t Skip_Blanks(const std::string& s, size_t at) {
-    while (at < s.size() && (s[at] == ' ' || s[at] == '\t')) at++;
+    while (at < s.size() && isspace((unsigned char)s[at])) at++;
     return at;
 }
 

@@ -41,11 +41,18 @@ TEST(XScreenSaverList, AddsTheEntryAsTheLastProgramKeepingEveryOtherLine) {
 }
 
 TEST(XScreenSaverList, AnEntryThatIsThereAlreadyIsNotAddedTwice) {
-    std::string out = "unchanged";
-    EXPECT_EQ(XSS_ALREADY_LISTED,
-              XScreenSaver_Add_Program("programs: \\\n  maze -root \\n\\\n  /opt/q/quillorne --root \\n\n", Entry,
-                                       Command, "", &out));
-    EXPECT_EQ("unchanged", out);
+    const char* texts[] = {
+        "programs: \\\n  maze -root \\n\\\n  /opt/q/quillorne --root \\n\n",
+        // The daemon skips every kind of white space before a program, a carriage return too: a
+        // line of nothing else only leads on to the next one.
+        "programs: \\\n  maze -root \\n\\\n\t\r\t\\\n\t\t  \"Quillorne\"  /opt/q/quillorne --root \\n\n",
+        "programs: \\\n\r\f /opt/q/quillorne --root \\n\n",
+    };
+    for (const char* text : texts) {
+        std::string out = "unchanged";
+        EXPECT_EQ(XSS_ALREADY_LISTED, XScreenSaver_Add_Program(text, Entry, Command, "", &out)) << text;
+        EXPECT_EQ("unchanged", out);
+    }
 }
 
 TEST(XScreenSaverList, WithoutAListTheSystemDefaultsComeFirst) {
