@@ -181,7 +181,10 @@ int XScreenSaver_Add_Program(const std::string& text, const std::string& entry, 
         std::string end = Trim_Right(lines[i]);
         if (Continues(end)) end.pop_back();  // a list that ends in a dangling continuation
         end = Trim_Right(end);
-        if (end != "programs:" && (end.size() < 2 || end.compare(end.size() - 2, 2, "\\n") != 0)) end += " \\n";
+        // The list's first line with nothing after the name holds no program to end; a later line
+        // that reads "programs:" is a program's last words, like any other.
+        int empty_list = i == first && end == "programs:";
+        if (!empty_list && (end.size() < 2 || end.compare(end.size() - 2, 2, "\\n") != 0)) end += " \\n";
         result += end + " \\\n";
         result += "\t\t  " + entry + " \\n\n";
     }

@@ -32,11 +32,16 @@ TEST(XScreenSaverList, AddsTheEntryAsTheLastProgramKeepingEveryOtherLine) {
          "mode: one\nprograms: maze -root \\n \\\n\t\t  \"Quillorne\"  /opt/q/quillorne --root \\n\n"},
         {"an empty list", "programs:\nmode: one\n",
          "programs: \\\n\t\t  \"Quillorne\"  /opt/q/quillorne --root \\n\nmode: one\n"},
+        // Only the list's own first line is its name: a continued line that reads "programs:" is
+        // the end of a program.
+        {"a last line that reads like the list's name", "programs: maze -root \\\nprograms:\nmode: one\n",
+         "programs: maze -root \\\nprograms: \\n \\\n\t\t  \"Quillorne\"  /opt/q/quillorne --root \\n\nmode: one\n"},
     };
     for (const List_Case& c : cases) {
-        std::string out;
+        std::string out, again = "unchanged";
         ASSERT_EQ(XSS_ADDED, XScreenSaver_Add_Program(c.before, Entry, Command, "", &out)) << c.name;
         EXPECT_EQ(c.after, out) << c.name;
+        EXPECT_EQ(XSS_ALREADY_LISTED, XScreenSaver_Add_Program(out, Entry, Command, "", &again)) << c.name;
     }
 }
 
