@@ -41,8 +41,9 @@ static size_t Resource_End(const std::vector<std::string>& lines, size_t first) 
 
 static int Starts_With(const std::string& s, const char* prefix) { return s.compare(0, strlen(prefix), prefix) == 0; }
 
+// The daemon skips white space of every kind (a carriage return too) before each part of a line.
 static size_t Skip_Blanks(const std::string& s, size_t at) {
-    while (at < s.size() && (s[at] == ' ' || s[at] == '\t')) at++;
+    while (at < s.size() && isspace((unsigned char)s[at])) at++;
     return at;
 }
 
@@ -110,6 +111,23 @@ static std::vector<List_Entry> List_Entries(const std::vector<std::string>& line
     return entries;
 }
 
+// A list that ends in a continuation, with its last program given its "\n" when it has none: the
+// line that follows would otherwise be read as more arguments of that program.
+static std::string End_Last_Program(const std::string& list) {
+    std::vector<std::string> lines = Split_Lines(list);
+    for (size_t i = lines.size(); i-- > 0;) {
+        std::string content = Trim_Right(lines[i]);
+        if (Continues(content)) content = Trim_Right(content.substr(0, content.size() - 1));
+        if (content.empty()) continue;
+        if (Ends_Entry(lines[i])) return list;
+        lines[i] = content + " \\n\\";
+        std::string result;
+        for (size_t j = 0; j < lines.size(); j++) result += (j ? "\n" : "") + lines[j];
+        return result;
+    }
+    return list;
+}
+
 static int Runs_Program(const List_Entry& entry, const std::string& command) {
     return !entry.program.empty() && entry.program == Base_Name(command);
 }
@@ -134,6 +152,7 @@ int XScreenSaver_Add_Program(const std::string& text, const std::string& entry, 
         result += "programs:";
         if (!value.empty()) {
             result += value[0] == '\\' ? "" : " ";
+            if (Continues(value)) value = End_Last_Program(value);
             result += value;
             if (!Continues(value)) {
                 if (value.size() < 2 || value.compare(value.size() - 2, 2, "\\n") != 0) result += " \\n";
@@ -162,7 +181,10 @@ int XScreenSaver_Add_Program(const std::string& text, const std::string& entry, 
         std::string end = Trim_Right(lines[i]);
         if (Continues(end)) end.pop_back();  // a list that ends in a dangling continuation
         end = Trim_Right(end);
-        if (end != "programs:" && (end.size() < 2 || end.compare(end.size() - 2, 2, "\\n") != 0)) end += " \\n";
+        // The list's first line with nothing after the name holds no program to end; a later line
+        // that reads "programs:" is a program's last words, like any other.
+        int empty_list = i == first && end == "programs:";
+        if (!empty_list && (end.size() < 2 || end.compare(end.size() - 2, 2, "\\n") != 0)) end += " \\n";
         result += end + " \\\n";
         result += "\t\t  " + entry + " \\n\n";
     }

@@ -49,6 +49,30 @@ static int Default_Answer(unsigned flags) {
     return IDOK;
 }
 
+// The answer of a box closed without one of its buttons (by its window's close button), and of a
+// question nobody could be asked: the one its Escape key gives, which goes ahead with nothing.
+static int Escape_Answer(unsigned flags) {
+    unsigned kind = flags & 0xFu;
+    if (kind == MB_YESNO) return IDNO;
+    if (kind == MB_OKCANCEL) return IDCANCEL;
+    return IDOK;
+}
+
+static const char* Answer_Name(int answer) {
+    switch (answer) {
+    case IDCANCEL: return "Cancel";
+    case IDNO: return "No";
+    case IDYES: return "Yes";
+    default: return "OK";
+    }
+}
+
+// How often, and how far apart, a box that the display would not take is tried again. The box
+// opens a connection of its own to the display, which fails while the display is briefly not
+// taking connections (an X server resets when its last client leaves).
+static const int BOX_ATTEMPTS = 5;
+static const Uint32 BOX_RETRY_MS[BOX_ATTEMPTS - 1] = {100, 200, 400, 800};
+
 int Sys_Message_Box(Win_Window owner, const char* text, const char* caption, unsigned flags) {
     if (!text) text = "";
     if (!caption) caption = "";
@@ -87,11 +111,21 @@ int Sys_Message_Box(Win_Window owner, const char* text, const char* caption, uns
     Uint32 box_flags = (flags & MB_ICONERROR) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
     SDL_MessageBoxData data = {box_flags, Win_Sdl_Window(owner), caption, text, count, buttons, nullptr};
     int answer = 0;
-    if (SDL_ShowMessageBox(&data, &answer) != 0 || answer <= 0) {
-        fprintf(stderr, "%s: %s\n", caption, text);
-        return Default_Answer(flags);
+    int shown = -1;
+    for (int attempt = 0; attempt < BOX_ATTEMPTS && shown != 0; attempt++) {
+        if (attempt) SDL_Delay(BOX_RETRY_MS[attempt - 1]);
+        answer = 0;
+        shown = SDL_ShowMessageBox(&data, &answer);
     }
-    return answer;
+    if (shown != 0) {
+        // Nobody saw the box: a question is not taken as agreed.
+        int fallback = Escape_Answer(flags);
+        fprintf(stderr, "%s: %s\n", caption, text);
+        fprintf(stderr, "(the box \"%s\" could not be shown on the display: %s; taken as %s)\n", caption,
+                SDL_GetError(), Answer_Name(fallback));
+        return fallback;
+    }
+    return answer > 0 ? answer : Escape_Answer(flags);
 }
 
 // ---- sound ----

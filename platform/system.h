@@ -18,7 +18,9 @@
 #define IDNO 7
 
 // Shows a modal box; without a display the text goes to standard error and the answer is the
-// default button (OK / Yes). Every box also goes to the scripted driver when one is set.
+// default button (OK / Yes). Every box also goes to the scripted driver when one is set. A box
+// closed by its window's close button, or one the display would not show (tried a few times),
+// answers as its Escape key does (Cancel / No; OK for a box of one button).
 int Sys_Message_Box(Win_Window owner, const char* text, const char* caption, unsigned flags);
 // Test hook: boxes are recorded here instead of shown (last caption and text, count).
 void Sys_Record_Message_Boxes(int on);

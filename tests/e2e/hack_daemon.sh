@@ -93,37 +93,53 @@ as_user() { "${runner[@]}" env -i HOME="$home" DISPLAY="$DISPLAY" PATH=/usr/bin:
 as_user xscreensaver -no-splash >"$E2E_OUT/daemon.log" 2>&1 &
 daemon=$!
 E2E_PIDS+=("$daemon")
-if ! e2e_wait 30 "the daemon" as_user xscreensaver-command -time; then
-  # On a heavily loaded machine a first start of the daemon has been seen to end at once
-  # without a word in its log; it is started once more before the test gives up.
-  echo "the daemon did not answer (log: $(cat "$E2E_OUT/daemon.log")); starting it again" >&2
+daemon_answers() { as_user xscreensaver-command -time >>"$E2E_OUT/command.log" 2>&1; }
+daemon_answers_or_ended() { daemon_answers || e2e_process_gone "$daemon"; }
+e2e_wait 60 "the daemon" daemon_answers_or_ended
+if ! daemon_answers; then
+  # A first start of the daemon has been seen to end at once without a word in its log; it is
+  # started once more before the test gives up.
+  echo "the daemon ended without answering (log: $(cat "$E2E_OUT/daemon.log")); starting it again" >&2
   as_user xscreensaver -no-splash >>"$E2E_OUT/daemon.log" 2>&1 &
   daemon=$!
   E2E_PIDS+=("$daemon")
-  e2e_wait 30 "the daemon, started again" as_user xscreensaver-command -time
+  e2e_wait 60 "the daemon, started again" daemon_answers
 fi
-as_user xscreensaver-command -activate >>"$E2E_OUT/daemon.log" 2>&1
+
+# A command's reply can come late on a loaded machine (the command gives up after a few seconds
+# and says so, though the daemon acts on it): what counts is what the daemon does, waited for.
+command_to_daemon() {
+  as_user xscreensaver-command "$1" >>"$E2E_OUT/daemon.log" 2>&1 ||
+    echo "xscreensaver-command $1 had no reply in time; waiting for the daemon to act" >&2
+}
+command_to_daemon -activate
 
 hack_running() { pgrep -f -- "^$hack --root" >/dev/null; }
-e2e_wait 30 "Quillorne started by the daemon" hack_running
+e2e_wait 60 "Quillorne started by the daemon" hack_running
 # The first run makes the user's data folder (empty but for the log): the installed data is
 # read where it is.
-e2e_wait 30 "the data folder" test -f "$home/.local/share/Quillorne/error_log.txt"
-moving_at() {
-  local first second
-  first="$(e2e_pixel "$1" "$2")"
-  [ -n "$first" ] && [ "$first" != "0,0,0" ] || return 1
-  sleep 0.3
-  second="$(e2e_pixel "$1" "$2")"
-  [ -n "$second" ] && [ "$first" != "$second" ]
+e2e_wait 60 "the data folder" test -f "$home/.local/share/Quillorne/error_log.txt"
+# The plasma is lit at (x, y) and later shows another colour there: the picture moves.
+first_colour=""
+lit_at() {
+  first_colour="$(e2e_pixel "$1" "$2")"
+  [ -n "$first_colour" ] && [ "$first_colour" != "0,0,0" ]
 }
-e2e_wait 120 "the plasma in the middle of the screen" moving_at 512 384
-e2e_wait 20 "the plasma near a corner" moving_at 1000 740
+changed_at() {
+  local now
+  now="$(e2e_pixel "$1" "$2")"
+  [ -n "$now" ] && [ "$now" != "0,0,0" ] && [ "$now" != "$first_colour" ]
+}
+for place in "512 384 the middle of the screen" "1000 740 a corner"; do
+  read -r x y where <<< "$place"
+  e2e_wait 120 "the plasma in $where" lit_at "$x" "$y"
+  e2e_wait 60 "the plasma moving in $where" changed_at "$x" "$y"
+done
 e2e_shot active
 
-as_user xscreensaver-command -deactivate >>"$E2E_OUT/daemon.log" 2>&1
+command_to_daemon -deactivate
 hack_gone() { ! hack_running; }
-e2e_wait 10 "Quillorne gone after the deactivation" hack_gone
-as_user xscreensaver-command -exit >>"$E2E_OUT/daemon.log" 2>&1 || true
-e2e_wait 10 "the daemon to end" e2e_process_gone "$daemon"
+e2e_wait 60 "Quillorne gone after the deactivation" hack_gone
+command_to_daemon -exit
+e2e_wait 60 "the daemon to end" e2e_process_gone "$daemon"
 echo "the daemon ran Quillorne and stopped it"

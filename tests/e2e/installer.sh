@@ -29,25 +29,19 @@ chmod +x "$opener"
 setup=$!
 E2E_PIDS+=("$setup")
 
-# With no window manager xdotool's search finds no client windows; the window tree names them.
-# Prints "WIDTH HEIGHT X Y" of the top-level window with this exact title.
-window_geometry() {
-  xwininfo -root -children 2>/dev/null | grep -F "\"$1\": (" | head -1 |
-    sed -n 's/.* \([0-9]*\)x\([0-9]*\)+\(-*[0-9]*\)+\(-*[0-9]*\) .*/\1 \2 \3 \4/p'
-}
-has_window() { [ -n "$(window_geometry "$1")" ]; }
-no_window() { [ -z "$(window_geometry "$1")" ]; }
-
-# Presses Return (the default button) on the box with this caption; with no window manager the
-# keyboard follows the pointer, so the pointer goes onto the box first.
+# Presses Return (the default button) on the box with this exact caption, once it is mapped and
+# viewable, then waits until that box has gone. With no window manager the keyboard follows the
+# pointer, so the pointer goes onto the box first, and the key is sent once it is there.
 accept_box() {
-  local caption="$1" width height x y
-  e2e_wait 30 "the box \"$caption\"" has_window "$caption"
+  local caption="$1" id x y width height
+  e2e_wait 60 "the box \"$caption\" on the screen" e2e_has_viewable_window "$caption"
+  id="$(e2e_viewable_window "$caption")"
   e2e_shot "box-$(echo "$caption" | tr -cd 'A-Za-z')"
-  read -r width height x y <<< "$(window_geometry "$caption")"
+  read -r x y width height <<< "$(e2e_window_geometry "$id")"
   xdotool mousemove $((x + width / 2)) $((y + height / 4))
+  e2e_wait 20 "the pointer on the box \"$caption\"" e2e_pointer_on "$id"
   xdotool key Return
-  e2e_wait 20 "the box \"$caption\" to close" no_window "$caption"
+  e2e_wait 30 "the box \"$caption\" to close" e2e_window_gone "$id" "$caption"
 }
 
 accept_box "Install Quillorne Screensaver"
@@ -57,10 +51,12 @@ accept_box "WARNING!"
 accept_box "Disclaimer"
 accept_box "Install Successful"
 
-e2e_wait 30 "the installer to end" e2e_process_gone "$setup"
+e2e_wait 60 "the installer to end" e2e_process_gone "$setup"
 status=0
 wait "$setup" || status=$?
 [ "$status" = 0 ] || { echo "installer exit status $status" >&2; cat "$E2E_OUT/setup.stderr" >&2; exit 1; }
+# Every box was shown and answered on the screen (a box that cannot be shown says so here).
+if grep -F "could not be shown" "$E2E_OUT/setup.stderr" >&2; then exit 1; fi
 
 # The installed tree, file by file.
 windows="$QUILLORNE_WINDOWS_DIR"
@@ -82,7 +78,7 @@ grep -qx "$windows/Quillorne.scr /c" "$E2E_OUT/opener.log"
 
 # The configure window of the installed saver.
 saver_window() { xwininfo -root -children 2>/dev/null | grep -q '" Quillorne'; }
-e2e_wait 30 "the configure window of the installed saver" saver_window
+e2e_wait 60 "the configure window of the installed saver" saver_window
 saver_pid="$(cat "$E2E_TMP/saver.pid")"
 E2E_PIDS+=("$saver_pid")
 grep -q "Quillorne.scr" "/proc/$saver_pid/cmdline"

@@ -39,10 +39,16 @@ e2e_cleanup() {
   exit $status
 }
 
+# The server never resets: an X server resets when its last client leaves and drops the
+# connections that arrive meanwhile, so a program started just after a poll's xwininfo or import
+# would find no display. Keys repeat only after a minute held: a loaded machine can hold back
+# xdotool between a key's press and its release long enough for the server to repeat the key
+# into the next window.
 e2e_start_x() {
   local fifo="$E2E_TMP/displayfd"
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 "${1:-1024x768x24}" -nolisten tcp 3>"$fifo" >"$E2E_OUT/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1024x768x24}" -nolisten tcp -noreset -ardelay 60000 -arinterval 60000 \
+    3>"$fifo" >"$E2E_OUT/xvfb.log" 2>&1 &
   E2E_XVFB=$!
   local number
   read -r -t 20 number < "$fifo" || { echo "Xvfb did not start" >&2; return 1; }
@@ -129,4 +135,31 @@ e2e_wm_has_focus() {
   local active
   active="$(xdotool getactivewindow 2>/dev/null)" || return 1
   [ -n "$active" ] && [ "$((active))" = "$(($1))" ]
+}
+
+# Without a window manager: the id (hex) of the top-level window titled exactly TITLE that is
+# mapped and viewable; fails while there is none (a window is named before it is mapped).
+e2e_viewable_window() {
+  local id
+  for id in $(xwininfo -root -children 2>/dev/null | grep -F "\"$1\": (" | awk '{ print $1 }'); do
+    if xwininfo -id "$id" 2>/dev/null | grep -q "Map State: IsViewable"; then
+      echo "$id"
+      return 0
+    fi
+  done
+  return 1
+}
+
+e2e_has_viewable_window() { e2e_viewable_window "$1" >/dev/null; }
+
+# Succeeds once no window with this id is titled TITLE (ids are used again by later windows).
+e2e_window_gone() { ! xwininfo -id "$1" 2>/dev/null | grep -qF "\"$2\""; }
+
+# Succeeds when the pointer is over the window (a top-level window, or one inside it).
+e2e_pointer_on() {
+  local under
+  under="$(xdotool getmouselocation --shell 2>/dev/null | sed -n 's/^WINDOW=\([0-9]*\)$/\1/p')"
+  [ -n "$under" ] || return 1
+  [ "$((under))" = "$(($1))" ] && return 0
+  xwininfo -children -id "$1" 2>/dev/null | grep -qiE "^ +0x0*$(printf '%x' "$under") "
 }

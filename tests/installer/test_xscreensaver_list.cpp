@@ -32,31 +32,79 @@ TEST(XScreenSaverList, AddsTheEntryAsTheLastProgramKeepingEveryOtherLine) {
          "mode: one\nprograms: maze -root \\n \\\n\t\t  \"Quillorne\"  /opt/q/quillorne --root \\n\n"},
         {"an empty list", "programs:\nmode: one\n",
          "programs: \\\n\t\t  \"Quillorne\"  /opt/q/quillorne --root \\n\nmode: one\n"},
+        // Only the list's own first line is its name: a continued line that reads "programs:" is
+        // the end of a program.
+        {"a last line that reads like the list's name", "programs: maze -root \\\nprograms:\nmode: one\n",
+         "programs: maze -root \\\nprograms: \\n \\\n\t\t  \"Quillorne\"  /opt/q/quillorne --root \\n\nmode: one\n"},
     };
     for (const List_Case& c : cases) {
-        std::string out;
+        std::string out, again = "unchanged";
         ASSERT_EQ(XSS_ADDED, XScreenSaver_Add_Program(c.before, Entry, Command, "", &out)) << c.name;
         EXPECT_EQ(c.after, out) << c.name;
+        EXPECT_EQ(XSS_ALREADY_LISTED, XScreenSaver_Add_Program(out, Entry, Command, "", &again)) << c.name;
     }
 }
 
 TEST(XScreenSaverList, AnEntryThatIsThereAlreadyIsNotAddedTwice) {
-    std::string out = "unchanged";
-    EXPECT_EQ(XSS_ALREADY_LISTED,
-              XScreenSaver_Add_Program("programs: \\\n  maze -root \\n\\\n  /opt/q/quillorne --root \\n\n", Entry,
-                                       Command, "", &out));
-    EXPECT_EQ("unchanged", out);
+    const char* texts[] = {
+        "programs: \\\n  maze -root \\n\\\n  /opt/q/quillorne --root \\n\n",
+        // The daemon skips every kind of white space before a program, a carriage return too: a
+        // line of nothing else only leads on to the next one.
+        "programs: \\\n  maze -root \\n\\\n\t\r\t\\\n\t\t  \"Quillorne\"  /opt/q/quillorne --root \\n\n",
+        "programs: \\\n\r\f /opt/q/quillorne --root \\n\n",
+    };
+    for (const char* text : texts) {
+        std::string out = "unchanged";
+        EXPECT_EQ(XSS_ALREADY_LISTED, XScreenSaver_Add_Program(text, Entry, Command, "", &out)) << text;
+        EXPECT_EQ("unchanged", out);
+    }
 }
 
 TEST(XScreenSaverList, WithoutAListTheSystemDefaultsComeFirst) {
     std::string app = "*timeout: 0:10:00\n*programs:\t\t\\\n\t\t  maze -root \\n\\\n\t\t  qix -root \\n\n*lock: True\n";
     std::string defaults = XScreenSaver_Default_Programs(app);
     EXPECT_EQ("\\\n\t\t  maze -root \\n\\\n\t\t  qix -root \\n", defaults);
-    std::string out;
-    ASSERT_EQ(XSS_ADDED, XScreenSaver_Add_Program("mode: one\n", Entry, Command, defaults, &out));
-    EXPECT_EQ("mode: one\nprograms:\\\n\t\t  maze -root \\n\\\n\t\t  qix -root \\n\\\n"
-              "\t\t  \"Quillorne\"  /opt/q/quillorne --root \\n\n",
-              out);
+    const std::string ours = "\t\t  \"Quillorne\"  /opt/q/quillorne --root \\n\n";
+    struct Case {
+        const char* name;
+        std::string defaults;
+        std::string list;  // what comes after the user's text
+    } cases[] = {
+        {"the daemon's list", defaults, "programs:\\\n\t\t  maze -root \\n\\\n\t\t  qix -root \\n\\\n" + ours},
+        // A last program that goes on over a continuation without its "\n" is ended before ours, or
+        // ours would become more of its arguments.
+        {"a last program left continued", "\\\n\t\t  maze -root \\n\\\n\t\t  qix -root \\",
+         "programs:\\\n\t\t  maze -root \\n\\\n\t\t  qix -root \\n\\\n" + ours},
+        {"continued into a blank line", "maze -root \\\n   \\", "programs: maze -root \\n\\\n   \\\n" + ours},
+        {"a quote on its first line", "'  x '  y \\\n  attraction -root \\n\\z \\\n  attraction -root \\",
+         "programs: '  x '  y \\\n  attraction -root \\n\\z \\\n  attraction -root \\n\\\n" + ours},
+        {"a list with no program", "\\", "programs:\\\n" + ours},
+        {"no list at all", "", "programs: \\\n" + ours},
+    };
+    for (const Case& c : cases) {
+        std::string out, again = "unchanged";
+        ASSERT_EQ(XSS_ADDED, XScreenSaver_Add_Program("mode: one\n", Entry, Command, c.defaults, &out)) << c.name;
+        EXPECT_EQ("mode: one\n" + c.list, out) << c.name;
+        EXPECT_EQ(XSS_ALREADY_LISTED, XScreenSaver_Add_Program(out, Entry, Command, c.defaults, &again)) << c.name;
+        EXPECT_EQ("unchanged", again) << c.name;
+    }
+}
+
+// A default list as a fuzzer wrote it: "*programs:" twice on one line, a quote, bytes that are no
+// text, and a last program left on a dangling continuation.
+TEST(XScreenSaverList, ADefaultListEndingInAContinuationGetsTheEntryAsAProgramOfItsOwn) {
+    const std::string user = "timeout: 0:05:00\n";
+    const std::string app =
+        "*mode: aaaaaaaaa,aaaaaaaaaaaaaaaaaarandom\x92" "aaaaaaa,aaaaaaaaaaaaaaaaaarandom\n"
+        "*programs:\t\t\t\t\t\t\t '  *programs:\t\t\t\t\t\t\t '    \xb6\xb6\xb6\xb6\xb6 \\\n"
+        "  attraction -root \\n\\\xb6\xb6\xb6\xb6\xb6 \\\n"
+        "  attraction -root \\";
+    std::string defaults = XScreenSaver_Default_Programs(app);
+    std::string out, again = "unchanged";
+    ASSERT_EQ(XSS_ADDED, XScreenSaver_Add_Program(user, Entry, Command, defaults, &out));
+    EXPECT_EQ(user + "programs: " + defaults.substr(0, defaults.size() - 1) + "\\n\\\n\t\t  " + Entry + " \\n\n", out);
+    EXPECT_EQ(XSS_ALREADY_LISTED, XScreenSaver_Add_Program(out, Entry, Command, defaults, &again));
+    EXPECT_EQ("unchanged", again);
 }
 
 TEST(XScreenSaverList, TheUserFileIsEditedWithABackupAndAQuotedPath) {
