@@ -49,6 +49,7 @@ static int Default_Answer(unsigned flags) {
     return IDOK;
 }
 
+// DELIBERATE: a box closed by its close button, or that cannot be shown, answers as Escape does.
 // The answer of a box closed without one of its buttons (by its window's close button), and of a
 // question nobody could be asked: the one its Escape key gives, which goes ahead with nothing.
 static int Escape_Answer(unsigned flags) {
