@@ -19,8 +19,8 @@ close_question() {
   local setup=$!
   E2E_PIDS+=("$setup")
   for caption in "$@" "$closed"; do
-    e2e_wait 60 "the box \"$caption\" managed" e2e_wm_has_window "$caption"
-    id="$(e2e_wm_window "$caption")"
+    e2e_wait 60 "the box \"$caption\" managed and viewable" e2e_wm_find "$caption"
+    id="$E2E_WM_ID"
     e2e_wm_focus "$id"
     if [ "$caption" = "$closed" ]; then
       e2e_shot "closing-$(echo "$closed" | tr -cd 'A-Za-z')"

@@ -115,6 +115,14 @@ e2e_wm_window() {
 
 e2e_wm_has_window() { e2e_wm_window "$1" >/dev/null; }
 
+# Succeeds when the window manager lists a window whose title starts with TITLE and that window is
+# viewable; its id is then in E2E_WM_ID. One lookup gives both, so a window that is replaced
+# between two lookups (a new box may even get the old one's id) is simply looked for again.
+e2e_wm_find() {
+  E2E_WM_ID="$(e2e_wm_window "$1")" || return 1
+  xwininfo -id "$E2E_WM_ID" 2>/dev/null | grep -q "Map State: IsViewable"
+}
+
 # "X Y WIDTH HEIGHT" of a window on the screen (its absolute place, without the frame).
 e2e_window_geometry() {
   xwininfo -id "$1" 2>/dev/null |

@@ -36,8 +36,8 @@ E2E_PIDS+=("$pid")
 # window again, under a new id, so the window is looked up only after that frame.
 e2e_wait 120 "the first frame" e2e_log_has "Exitting Run_Quillorne"
 # Mapped, framed and placed by the manager: it lists the window with its caption.
-e2e_wait 30 "the managed configure window" e2e_wm_has_window "Quillorne:"
-window="$(e2e_wm_window "Quillorne:")"
+e2e_wait 30 "the managed configure window" e2e_wm_find "Quillorne:"
+window="$E2E_WM_ID"
 read -r _ _ framed_w framed_h < <(e2e_window_geometry "$window")
 echo "configure window $window, ${framed_w}x$framed_h"
 e2e_wm_focus "$window"
@@ -76,8 +76,8 @@ rm -f "$data/error_log.txt"
 pid=$!
 E2E_PIDS+=("$pid")
 e2e_wait 60 "the first frame" e2e_log_has "Exitting Run_Quillorne"
-e2e_wait 30 "the managed configure window" e2e_wm_has_window "Quillorne:"
-window="$(e2e_wm_window "Quillorne:")"
+e2e_wait 30 "the managed configure window" e2e_wm_find "Quillorne:"
+window="$E2E_WM_ID"
 e2e_wait 30 "Full Screen to cover the screen from 0,0" e2e_window_at "$window" 0 0 1024 768
 e2e_wait 20 "the full-screen picture from the top row to the bottom row" picture_fills_screen
 e2e_shot full-screen
