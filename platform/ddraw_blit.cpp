@@ -60,6 +60,11 @@ static void Copy_Row(const Row_Copy& r) {
     T* out = (T*)r.dest_row;
     const T* in = (const T*)r.source_row;
     const T mask = (T)r.mask, key = (T)r.key;
+    if (r.columns && !r.keyed) {
+        const int* columns = r.columns - r.dest_left;
+        for (int x = r.x0; x < r.x1; x++) out[x] = in[columns[x]];
+        return;
+    }
     if (r.columns) {
         for (int x = r.x0; x < r.x1; x++) {
             T v = in[r.columns[x - r.dest_left]];
@@ -164,6 +169,10 @@ static void Copy_Pixels(DD_Surface_State* dest, const DD_Rect& d, DD_Surface_Sta
             columns[(size_t)i] = src_left + (mirror_lr ? sw - 1 - column : column);
         }
     }
+    // An enlarged copy without a colour key gives every destination row read from one source
+    // row the same pixels: the rows after the first are copies of it.
+    const uint8_t* last_dest_row = nullptr;
+    int last_row = -1;
     for (int y = std::max(d.top, visible.top); y < std::min(d.bottom, visible.bottom); y++) {
         int row = (int)((int64_t)(y - d.top) * sh / dh);
         if (mirror_ud) row = sh - 1 - row;
@@ -171,10 +180,18 @@ static void Copy_Pixels(DD_Surface_State* dest, const DD_Rect& d, DD_Surface_Sta
         if (x0 >= x1) continue;
         const uint8_t* src_row = (const uint8_t*)src_pixels->pixels + (size_t)(src_top + row) * src_pixels->pitch;
         uint8_t* dest_row = (uint8_t*)dest->pixels->pixels + (size_t)y * dest->pixels->pitch;
+        uint8_t* tee_at =
+            tee ? tee->origin + (size_t)(y - tee->plan.top) * tee->pitch + (size_t)(x0 - tee->plan.left) * 4 : nullptr;
+        if (stretched && !keyed && row == last_row && last_dest_row) {
+            std::memcpy(dest_row + (size_t)x0 * bytes, last_dest_row + (size_t)x0 * bytes, (size_t)(x1 - x0) * bytes);
+            if (tee_at) std::memcpy(tee_at, dest_row + (size_t)x0 * 4, (size_t)(x1 - x0) * 4);
+            continue;
+        }
+        last_row = row;
+        last_dest_row = dest_row;
         Row_Copy copy_row = {dest_row, src_row, x0, x1, d.left, src_left, sw, stretched ? columns.data() : nullptr,
                              mirror_lr, keyed, mask, key};
-        uint8_t* tee_row =
-            tee ? tee->origin + (size_t)(y - tee->plan.top) * tee->pitch + (size_t)(x0 - tee->plan.left) * 4 : nullptr;
+        uint8_t* tee_row = tee_at;
         if (tee_row && bytes == 4 && !stretched && !mirror_lr && !keyed) {
             Copy_To_Both((uint32_t*)dest_row + x0, (uint32_t*)tee_row,
                          (const uint32_t*)src_row + (src_left - d.left) + x0, x1 - x0);
