@@ -18,7 +18,6 @@ static struct {
     int out_width, out_height;    // the size the rows are shown at
     int32_t steps[4];             // 16.16 step and shift across, then down, for that size
     int transform_set;            // `source` carries the transform of `steps`
-    int shared_pixmap;            // `pixmap` is the shared memory itself: nothing to put
     XShmSegmentInfo segment;
     XImage* image;
     Pixmap pixmap;
@@ -90,24 +89,7 @@ static int Prepare(::Display* display, ::Window window, int width, int height) {
         Xp.image = nullptr;
         return 0;
     }
-    // A pixmap over the shared memory spares the server a copy of the picture every frame; a
-    // server without them gets the picture put into a pixmap of its own.
-    Xp.shared_pixmap = 0;
-    if (pixmaps && XShmPixmapFormat(display) == ZPixmap && Xp.image->bytes_per_line == width * 4) {
-        Attach_Error = 0;
-        old = XSetErrorHandler(Note_Attach_Error);
-        Xp.pixmap = XShmCreatePixmap(display, window, Xp.segment.shmaddr, &Xp.segment, (unsigned)width,
-                                     (unsigned)height, 24);
-        XSync(display, False);
-        XSetErrorHandler(old);
-        if (Attach_Error && Xp.pixmap) {
-            XFreePixmap(display, Xp.pixmap);
-            XSync(display, False);
-        }
-        if (Attach_Error) Xp.pixmap = 0;
-        Xp.shared_pixmap = Xp.pixmap != 0;
-    }
-    if (!Xp.pixmap) Xp.pixmap = XCreatePixmap(display, window, (unsigned)width, (unsigned)height, 24);
+    Xp.pixmap = XCreatePixmap(display, window, (unsigned)width, (unsigned)height, 24);
     Xp.gc = XCreateGC(display, Xp.pixmap, 0, nullptr);
     Xp.source = XRenderCreatePicture(display, Xp.pixmap, picture_format, 0, nullptr);
     Xp.target = XRenderCreatePicture(display, window, window_format, 0, nullptr);
@@ -159,9 +141,7 @@ int Xp_Show_Picture(int x, int y) {
         Xp.transform_set = 1;
     }
     int out_width = Xp.out_width, out_height = Xp.out_height;
-    if (!Xp.shared_pixmap)
-        XShmPutImage(Xp.display, Xp.pixmap, Xp.gc, Xp.image, 0, 0, 0, 0, (unsigned)Xp.width, (unsigned)Xp.height,
-                     False);
+    XShmPutImage(Xp.display, Xp.pixmap, Xp.gc, Xp.image, 0, 0, 0, 0, (unsigned)Xp.width, (unsigned)Xp.height, False);
     XRenderComposite(Xp.display, PictOpSrc, Xp.source, None, Xp.target, 0, 0, 0, 0, x, y, (unsigned)out_width,
                      (unsigned)out_height);
     // The rows are written again for the next frame only once the server has read them.
