@@ -45,14 +45,14 @@ uint8_t* DD_Server_Rows(const DD_Presentation& p, int* pitch) {
     if (!DD_Scaled(p) || (int64_t)p.out_width * p.out_height < 4 * (int64_t)p.width * p.height ||
         !DD_Is_Software_Renderer(p.renderer))
         return nullptr;
-    return Xp_Picture_Rows(p.window, p.width, p.height, pitch);
+    return Xp_Picture_Rows(p.window, p.width, p.height, p.out_width, p.out_height, pitch);
 }
 
 
 // DELIBERATE: a picture enlarged four times or more is scaled by the X server.
 void DD_Show_Server_Rows(const DD_Presentation& p) {
     // The renderer's own output stays untouched: it is not presented over the picture.
-    if (Xp_Show_Picture(p.offset_x, p.offset_y, p.out_width, p.out_height)) DD_Count_Presentation();
+    if (Xp_Show_Picture(p.offset_x, p.offset_y)) DD_Count_Presentation();
 }
 
 // DELIBERATE: the window's picture goes straight from the blit's source into the window.

@@ -1,5 +1,6 @@
 #include "platform/picture_scale.h"
 
+#include <cstdint>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -174,4 +175,33 @@ void Scale_Picture(Picture_Scaler* s, int filter, const uint8_t* source, int sou
         Store_Row((uint32_t*)(out + (size_t)y * out_pitch), wide, out_width);
     }
     Stores_Finished();
+}
+
+int Picture_Server_Steps(int size, int out_size, int32_t* step, int32_t* shift) {
+    if (size <= 0 || out_size <= 0 || size > 32767 || out_size > 32767) return 0;
+    // The source pixel of position i is want(i) exactly when
+    //   want(i) * 65536 <= v0 + i * step <= want(i) * 65536 + 65535;
+    // for a given step that bounds v0 from both sides, and any v0 between the bounds serves.
+    int64_t exact = ((int64_t)size << 16) / out_size;
+    for (int64_t distance = 0; distance <= 64; distance++)
+        for (int sign = 0; sign < (distance ? 2 : 1); sign++) {
+            int64_t t = exact + (sign ? -distance : distance);
+            if (t <= 0) continue;
+            int64_t low = INT64_MIN, high = INT64_MAX;
+            for (int i = 0; i < out_size && low <= high; i++) {
+                int64_t want = ((int64_t)(2 * i + 1) * size) / (2 * (int64_t)out_size);
+                int64_t at = (int64_t)i * t;
+                if (want * 65536 - at > low) low = want * 65536 - at;
+                if (want * 65536 + 65535 - at < high) high = want * 65536 + 65535 - at;
+            }
+            if (low > high) continue;
+            // The middle of the allowed range, away from both edges.
+            int64_t v0 = low + (high - low) / 2;
+            int64_t s = v0 + 1 - ((t * 32768 + 32768) >> 16);
+            if (s < INT32_MIN || s > INT32_MAX) continue;
+            *step = (int32_t)t;
+            *shift = (int32_t)s;
+            return 1;
+        }
+    return 0;
 }

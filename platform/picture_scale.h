@@ -27,4 +27,13 @@ struct Picture_Scaler {
 void Scale_Picture(Picture_Scaler* scaler, int filter, const uint8_t* source, int source_pitch, int width,
                    int height, uint8_t* out, int out_pitch, int out_width, int out_height);
 
+// The X server's nearest-pixel sampling (RENDER's nearest filter, as pixman does it) takes, for
+// output position i, the source position floor((v0 + i * step) / 65536) where v0 comes from the
+// transform's scale `step` and offset `shift` (both 16.16): round(step * 0.5) + shift - 1.
+// A 16.16 step is rarely exactly size / out_size, and over a long side its error moves a few
+// edges by one pixel; this finds a step and shift with which the server takes, at every one of
+// out_size positions, the source pixel Scale_Picture takes (the one under the centre). 0 when
+// no pair nearby does.
+int Picture_Server_Steps(int size, int out_size, int32_t* step, int32_t* shift);
+
 #endif

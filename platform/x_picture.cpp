@@ -8,12 +8,16 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include "platform/picture_scale.h"
+
 // What one window's scaled picture holds in the server and here.
 static struct {
     ::Display* display;
     ::Window window;
     int width, height;            // the picture
-    int out_width, out_height;    // the transform set on `source`
+    int out_width, out_height;    // the size the rows are shown at
+    int32_t steps[4];             // 16.16 step and shift across, then down, for that size
+    int transform_set;            // `source` carries the transform of `steps`
     XShmSegmentInfo segment;
     XImage* image;
     Pixmap pixmap;
@@ -93,10 +97,11 @@ static int Prepare(::Display* display, ::Window window, int width, int height) {
     Xp.width = width;
     Xp.height = height;
     Xp.out_width = Xp.out_height = 0;
+    Xp.transform_set = 0;
     return 1;
 }
 
-uint8_t* Xp_Picture_Rows(SDL_Window* window, int width, int height, int* pitch) {
+uint8_t* Xp_Picture_Rows(SDL_Window* window, int width, int height, int out_width, int out_height, int* pitch) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
@@ -112,21 +117,30 @@ uint8_t* Xp_Picture_Rows(SDL_Window* window, int width, int height, int* pitch) 
             return nullptr;
         }
     }
+    if (out_width != Xp.out_width || out_height != Xp.out_height) {
+        Xp.out_width = out_width;
+        Xp.out_height = out_height;
+        Xp.transform_set = 0;
+        if (!Picture_Server_Steps(width, out_width, &Xp.steps[0], &Xp.steps[1]) ||
+            !Picture_Server_Steps(height, out_height, &Xp.steps[2], &Xp.steps[3]))
+            Xp.steps[0] = 0;  // the processor scales at this size
+    }
+    if (!Xp.steps[0]) return nullptr;
     *pitch = Xp.image->bytes_per_line;
     return (uint8_t*)Xp.image->data;
 }
 
-int Xp_Show_Picture(int x, int y, int out_width, int out_height) {
-    if (!Xp.image || out_width <= 0 || out_height <= 0) return 0;
-    if (out_width != Xp.out_width || out_height != Xp.out_height) {
-        // The window's pixel (u, v) shows the picture's pixel under (u + 0.5, v + 0.5) scaled back.
-        XTransform scale = {{{XDoubleToFixed((double)Xp.width / out_width), 0, 0},
-                             {0, XDoubleToFixed((double)Xp.height / out_height), 0},
-                             {0, 0, XDoubleToFixed(1.0)}}};
+int Xp_Show_Picture(int x, int y) {
+    if (!Xp.image || !Xp.steps[0] || Xp.out_width <= 0 || Xp.out_height <= 0) return 0;
+    if (!Xp.transform_set) {
+        // The window's pixel (u, v) shows the picture's pixel under (u + 0.5, v + 0.5) scaled
+        // back, as the processor would take it: a plain 16.16 ratio would be off by one pixel
+        // at a few rows or columns of most sizes.
+        XTransform scale = {{{Xp.steps[0], 0, Xp.steps[1]}, {0, Xp.steps[2], Xp.steps[3]}, {0, 0, XDoubleToFixed(1.0)}}};
         XRenderSetPictureTransform(Xp.display, Xp.source, &scale);
-        Xp.out_width = out_width;
-        Xp.out_height = out_height;
+        Xp.transform_set = 1;
     }
+    int out_width = Xp.out_width, out_height = Xp.out_height;
     XShmPutImage(Xp.display, Xp.pixmap, Xp.gc, Xp.image, 0, 0, 0, 0, (unsigned)Xp.width, (unsigned)Xp.height, False);
     XRenderComposite(Xp.display, PictOpSrc, Xp.source, None, Xp.target, 0, 0, 0, 0, x, y, (unsigned)out_width,
                      (unsigned)out_height);

@@ -71,3 +71,36 @@ TEST(PictureScale, LinearMixesNeighboursAndKeepsTheCorners) {
             }
         }
 }
+
+// The X server's nearest filter (pixman's arithmetic) at a 16.16 step and shift: output
+// position i takes floor((round(step / 2) + shift - 1 + i * step) / 65536).
+namespace {
+int64_t Server_Takes(int i, int32_t step, int32_t shift) {
+    int64_t v0 = (((int64_t)step * 32768 + 32768) >> 16) + shift - 1;
+    return (v0 + (int64_t)i * step) >> 16;
+}
+}  // namespace
+
+TEST(PictureScale, ServerStepsTakeThePixelsTheProcessorTakes) {
+    struct Case {
+        int size, out_size;
+    } cases[] = {
+        {416, 1080}, {736, 1920}, {480, 768}, {640, 1024}, {1280, 3840}, {720, 2160}, {240, 720}, {37, 101}, {5, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " to " + std::to_string(c.out_size));
+        int32_t step = 0, shift = 0;
+        ASSERT_TRUE(Picture_Server_Steps(c.size, c.out_size, &step, &shift));
+        for (int i = 0; i < c.out_size; i++)
+            ASSERT_EQ((int64_t)(2 * i + 1) * c.size / (2 * (int64_t)c.out_size), Server_Takes(i, step, shift)) << i;
+    }
+    // The plain 16.16 ratio takes the row above at a few rows of a 1080-row screen from 416 rows:
+    // what the steps are for.
+    int32_t plain = (int32_t)((416 << 16) / 1080);
+    int off = 0;
+    for (int i = 0; i < 1080; i++) off += Server_Takes(i, plain, 0) != (int64_t)(2 * i + 1) * 416 / 2160;
+    EXPECT_GT(off, 0);
+    int32_t step = 0, shift = 0;
+    EXPECT_FALSE(Picture_Server_Steps(0, 10, &step, &shift));
+    EXPECT_FALSE(Picture_Server_Steps(10, 0, &step, &shift));
+}
