@@ -145,10 +145,38 @@ __attribute__((target("avx2"))) static int Enlarge_Row_Avx2(const Row_Copy& r) {
     return x;
 }
 
+// Unscaled 32-bit rows with a colour key or a mirror (the kaleidoscope's folds), eight pixels at
+// a time: a mirrored row is read backwards, eight at a time, and each eight reversed; a keyed
+// one keeps the destination's pixel where the source's is the key. Returns the first column not
+// written.
+__attribute__((target("avx2"))) static int Keyed_Or_Mirrored_Row_Avx2(const Row_Copy& r) {
+    uint32_t* out = (uint32_t*)r.dest_row;
+    const uint32_t* in = (const uint32_t*)r.source_row;
+    const __m256i mask = _mm256_set1_epi32((int)r.mask), key = _mm256_set1_epi32((int)r.key);
+    const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    const uint32_t* from = in + r.source_left - r.dest_left;
+    const uint32_t* last = in + r.source_left + r.source_width - 1 + r.dest_left;  // last[-x] is the mirror
+    int x = r.x0;
+    for (; x + 8 <= r.x1; x += 8) {
+        __m256i v;
+        if (r.mirror)
+            v = _mm256_permutevar8x32_epi32(_mm256_loadu_si256((const __m256i*)(last - x - 7)), reverse);
+        else
+            v = _mm256_loadu_si256((const __m256i*)(from + x));
+        if (r.keyed) {
+            __m256i see_through = _mm256_cmpeq_epi32(_mm256_and_si256(v, mask), key);
+            v = _mm256_blendv_epi8(v, _mm256_loadu_si256((const __m256i*)(out + x)), see_through);
+        }
+        _mm256_storeu_si256((__m256i*)(out + x), v);
+    }
+    return x;
+}
+
 template <typename T>
 __attribute__((target("avx2"))) static void Copy_Row_Avx2(const Row_Copy& r) {
     int x = r.x0;
     if (sizeof(T) == 4 && r.block_base) x = Enlarge_Row_Avx2(r);
+    else if (sizeof(T) == 4 && !r.columns && (r.keyed || r.mirror)) x = Keyed_Or_Mirrored_Row_Avx2(r);
     Row_Loops<T>(r, x);
 }
 #endif
