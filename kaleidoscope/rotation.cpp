@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "display/surface.h"
 #include "platform/gdi.h"
@@ -79,26 +80,42 @@ static inline void Map_Back(const Rotation_Box& box, float x, float y, int* u, i
     *v = (int)((double)y * box.c - (double)x * box.s) + box.half_height;
 }
 
+// The products of the inverse mapping are exact in double precision (two floats), so each
+// column's x * c and x * s and each row's y * c and y * s are worked out once, and a pixel only
+// adds them: the same sums, so the same pixels, as Map_Back gives.
 template <typename Pixel>
 static void Rotate_Pixels(const Rotation_Box& box, const Rotation_Limits& limits, const unsigned char* source,
                           int source_pitch, unsigned char* dest, int dest_pitch) {
+    // The box's columns, as the loop over x would step through them, cut to the destination.
+    std::vector<double> x_cos, x_sin;
+    int first = -1, count = 0;
+    {
+        int i = 0;
+        for (float x = box.min_x; x <= box.max_x && i < box.out_width; x += 1.0f, i++) {
+            int column = limits.dest_x + i;
+            if (column < 0 || column >= limits.dest_width) continue;
+            if (first < 0) first = i;
+            x_cos.push_back((double)x * box.c);
+            x_sin.push_back((double)x * box.s);
+            count = i - first + 1;
+        }
+    }
+    if (first < 0) return;
     int j = 0;
     // The loops run on floating-point coordinates; the counters keep the writes inside the box
     // whatever the rounding of the steps.
     for (float y = box.min_y; y <= box.max_y && j < box.out_height; y += 1.0f, j++) {
         int row = limits.dest_y + j;
         if (row < 0 || row >= limits.dest_height) continue;
-        Pixel* out = (Pixel*)(dest + (size_t)row * dest_pitch);
-        int i = 0;
-        for (float x = box.min_x; x <= box.max_x && i < box.out_width; x += 1.0f, i++) {
-            int column = limits.dest_x + i;
-            if (column < 0 || column >= limits.dest_width) continue;
-            int u, v;
-            Map_Back(box, x, y, &u, &v);
+        Pixel* out = (Pixel*)(dest + (size_t)row * dest_pitch) + limits.dest_x + first;
+        const double y_sin = (double)y * box.s, y_cos = (double)y * box.c;
+        for (int k = 0; k < count; k++) {
+            int u = (int)(x_cos[(size_t)k] + y_sin) + box.half_width;
+            int v = (int)(y_cos - x_sin[(size_t)k]) + box.half_height;
             Pixel value = 0;
             if (Source_Inside(limits, u, v))
                 value = ((const Pixel*)(source + (size_t)(limits.source_y + v) * source_pitch))[limits.source_x + u];
-            out[column] = value;
+            out[k] = value;
         }
     }
 }
