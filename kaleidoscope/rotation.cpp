@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -101,6 +102,12 @@ static void Rotate_Pixels(const Rotation_Box& box, const Rotation_Limits& limits
         }
     }
     if (first < 0) return;
+    // Source_Inside as two ranges, one of u and one of v, each tested by one unsigned compare.
+    const int u_low = std::max(0, -limits.source_x), u_high = std::min(limits.width, limits.source_width - limits.source_x);
+    const int v_low = std::max(0, -limits.source_y),
+              v_high = std::min(limits.height, limits.source_height - limits.source_y);
+    const unsigned u_span = u_high > u_low ? (unsigned)(u_high - u_low) : 0u;
+    const unsigned v_span = v_high > v_low ? (unsigned)(v_high - v_low) : 0u;
     int j = 0;
     // The loops run on floating-point coordinates; the counters keep the writes inside the box
     // whatever the rounding of the steps.
@@ -113,7 +120,7 @@ static void Rotate_Pixels(const Rotation_Box& box, const Rotation_Limits& limits
             int u = (int)(x_cos[(size_t)k] + y_sin) + box.half_width;
             int v = (int)(y_cos - x_sin[(size_t)k]) + box.half_height;
             Pixel value = 0;
-            if (Source_Inside(limits, u, v))
+            if ((unsigned)(u - u_low) < u_span && (unsigned)(v - v_low) < v_span)
                 value = ((const Pixel*)(source + (size_t)(limits.source_y + v) * source_pitch))[limits.source_x + u];
             out[k] = value;
         }
