@@ -4,11 +4,15 @@
 // pixel goes through the device contexts' GetPixel and SetPixel.
 #include "kaleidoscope/rotation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 #include <vector>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define ROTATION_AVX2 1
+#endif
 
 #include "display/surface.h"
 #include "platform/gdi.h"
@@ -81,6 +85,54 @@ static inline void Map_Back(const Rotation_Box& box, float x, float y, int* u, i
     *v = (int)((double)y * box.c - (double)x * box.s) + box.half_height;
 }
 
+#ifdef ROTATION_AVX2
+static int Has_Avx2() {
+    static int known = -1;
+    if (known < 0) known = __builtin_cpu_supports("avx2") ? 1 : 0;
+    return known;
+}
+
+// What one row of the turn needs: each column's products, the row's, and the source's limits.
+struct Row_Sums {
+    const double *x_cos, *x_sin;
+    double y_sin, y_cos;
+    int half_width, half_height;
+    int u_low, v_low;
+    unsigned u_span, v_span;
+    int source_x, source_y;
+};
+
+// One row of 32-bit pixels, four at a time: the same sums, truncated the same way (toward zero),
+// and the source pixels fetched by one gather, which leaves the pixels outside the source 0.
+// Returns the first column not written.
+__attribute__((target("avx2"))) static int Rotate_Row_Avx2(const Row_Sums& r, const unsigned char* source,
+                                                          int source_pitch, uint32_t* out, int count) {
+    const __m256d y_sin = _mm256_set1_pd(r.y_sin), y_cos = _mm256_set1_pd(r.y_cos);
+    const __m128i half_width = _mm_set1_epi32(r.half_width), half_height = _mm_set1_epi32(r.half_height);
+    // Unsigned "below the span" as a signed compare, both sides moved by the sign bit.
+    const __m128i sign = _mm_set1_epi32((int)0x80000000u);
+    const __m128i u_low = _mm_set1_epi32(r.u_low), v_low = _mm_set1_epi32(r.v_low);
+    const __m128i u_span = _mm_xor_si128(_mm_set1_epi32((int)r.u_span), sign);
+    const __m128i v_span = _mm_xor_si128(_mm_set1_epi32((int)r.v_span), sign);
+    const __m128i pitch = _mm_set1_epi32(source_pitch);
+    const __m128i source_x = _mm_set1_epi32(r.source_x), source_y = _mm_set1_epi32(r.source_y);
+    int k = 0;
+    for (; k + 4 <= count; k += 4) {
+        __m128i u = _mm_add_epi32(_mm256_cvttpd_epi32(_mm256_add_pd(_mm256_loadu_pd(r.x_cos + k), y_sin)), half_width);
+        __m128i v = _mm_add_epi32(_mm256_cvttpd_epi32(_mm256_sub_pd(y_cos, _mm256_loadu_pd(r.x_sin + k))), half_height);
+        __m128i u_in = _mm_cmpgt_epi32(u_span, _mm_xor_si128(_mm_sub_epi32(u, u_low), sign));
+        __m128i v_in = _mm_cmpgt_epi32(v_span, _mm_xor_si128(_mm_sub_epi32(v, v_low), sign));
+        __m128i inside = _mm_and_si128(u_in, v_in);
+        // Byte offsets into the source; only the lanes inside are read.
+        __m128i offset = _mm_add_epi32(_mm_mullo_epi32(_mm_add_epi32(v, source_y), pitch),
+                                       _mm_slli_epi32(_mm_add_epi32(u, source_x), 2));
+        __m128i pixels = _mm_mask_i32gather_epi32(_mm_setzero_si128(), (const int*)source, offset, inside, 1);
+        _mm_storeu_si128((__m128i*)(out + k), pixels);
+    }
+    return k;
+}
+#endif
+
 // The products of the inverse mapping are exact in double precision (two floats), so each
 // column's x * c and x * s and each row's y * c and y * s are worked out once, and a pixel only
 // adds them: the same sums, so the same pixels, as Map_Back gives.
@@ -116,7 +168,15 @@ static void Rotate_Pixels(const Rotation_Box& box, const Rotation_Limits& limits
         if (row < 0 || row >= limits.dest_height) continue;
         Pixel* out = (Pixel*)(dest + (size_t)row * dest_pitch) + limits.dest_x + first;
         const double y_sin = (double)y * box.s, y_cos = (double)y * box.c;
-        for (int k = 0; k < count; k++) {
+        int k = 0;
+#ifdef ROTATION_AVX2
+        if (sizeof(Pixel) == 4 && Has_Avx2()) {
+            const Row_Sums sums = {x_cos.data(), x_sin.data(), y_sin, y_cos, box.half_width, box.half_height,
+                                   u_low, v_low, u_span, v_span, limits.source_x, limits.source_y};
+            k = Rotate_Row_Avx2(sums, source, source_pitch, (uint32_t*)out, count);
+        }
+#endif
+        for (; k < count; k++) {
             int u = (int)(x_cos[(size_t)k] + y_sin) + box.half_width;
             int v = (int)(y_cos - x_sin[(size_t)k]) + box.half_height;
             Pixel value = 0;
