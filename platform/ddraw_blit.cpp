@@ -128,14 +128,18 @@ __attribute__((target("avx2"))) static int Enlarge_Row_Avx2(const Row_Copy& r) {
     uint32_t* out = (uint32_t*)r.dest_row;
     const uint32_t* in = (const uint32_t*)r.source_row;
     const __m256i mask = _mm256_set1_epi32((int)r.mask), key = _mm256_set1_epi32((int)r.key);
-    int x = r.x0;
-    for (int block = 0; x + 8 <= r.x1; block++, x += 8) {
-        const int base = r.block_base[block];
+    // The row's numbers as locals: the stores could otherwise be taken to change them.
+    const int x0 = r.x0, x1 = r.x1, keyed = r.keyed;
+    const int* block_base = r.block_base;
+    const int32_t* lanes = r.lanes;
+    int x = x0;
+    for (int block = 0; x + 8 <= x1; block++, x += 8) {
+        const int base = block_base[block];
         if (base < 0) break;
         __m256i pixels = _mm256_loadu_si256((const __m256i*)(in + base));
-        __m256i order = _mm256_loadu_si256((const __m256i*)(r.lanes + (x - r.x0)));
+        __m256i order = _mm256_loadu_si256((const __m256i*)(lanes + (x - x0)));
         __m256i v = _mm256_permutevar8x32_epi32(pixels, order);
-        if (r.keyed) {
+        if (keyed) {
             // Where the pixel is the key, the destination keeps its own.
             __m256i see_through = _mm256_cmpeq_epi32(_mm256_and_si256(v, mask), key);
             v = _mm256_blendv_epi8(v, _mm256_loadu_si256((const __m256i*)(out + x)), see_through);
@@ -156,14 +160,15 @@ __attribute__((target("avx2"))) static int Keyed_Or_Mirrored_Row_Avx2(const Row_
     const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
     const uint32_t* from = in + r.source_left - r.dest_left;
     const uint32_t* last = in + r.source_left + r.source_width - 1 + r.dest_left;  // last[-x] is the mirror
+    const int x1 = r.x1, mirror = r.mirror, keyed = r.keyed;  // locals, as above
     int x = r.x0;
-    for (; x + 8 <= r.x1; x += 8) {
+    for (; x + 8 <= x1; x += 8) {
         __m256i v;
-        if (r.mirror)
+        if (mirror)
             v = _mm256_permutevar8x32_epi32(_mm256_loadu_si256((const __m256i*)(last - x - 7)), reverse);
         else
             v = _mm256_loadu_si256((const __m256i*)(from + x));
-        if (r.keyed) {
+        if (keyed) {
             __m256i see_through = _mm256_cmpeq_epi32(_mm256_and_si256(v, mask), key);
             v = _mm256_blendv_epi8(v, _mm256_loadu_si256((const __m256i*)(out + x)), see_through);
         }
