@@ -160,29 +160,59 @@ static void Rotate_Pixels(const Rotation_Box& box, const Rotation_Limits& limits
               v_high = std::min(limits.height, limits.source_height - limits.source_y);
     const unsigned u_span = u_high > u_low ? (unsigned)(u_high - u_low) : 0u;
     const unsigned v_span = v_high > v_low ? (unsigned)(v_high - v_low) : 0u;
-    int j = 0;
-    // The loops run on floating-point coordinates; the counters keep the writes inside the box
-    // whatever the rounding of the steps.
-    for (float y = box.min_y; y <= box.max_y && j < box.out_height; y += 1.0f, j++) {
-        int row = limits.dest_y + j;
-        if (row < 0 || row >= limits.dest_height) continue;
-        Pixel* out = (Pixel*)(dest + (size_t)row * dest_pitch) + limits.dest_x + first;
-        const double y_sin = (double)y * box.s, y_cos = (double)y * box.c;
-        int k = 0;
-#ifdef ROTATION_AVX2
-        if (sizeof(Pixel) == 4 && Has_Avx2()) {
-            const Row_Sums sums = {x_cos.data(), x_sin.data(), y_sin, y_cos, box.half_width, box.half_height,
-                                   u_low, v_low, u_span, v_span, limits.source_x, limits.source_y};
-            k = Rotate_Row_Avx2(sums, source, source_pitch, (uint32_t*)out, count);
+    // The box's rows, as the loop over y steps through them (the counter keeps the writes inside
+    // the box whatever the rounding of the steps), cut to the destination.
+    struct Box_Row {
+        int row;
+        double y_sin, y_cos;
+    };
+    std::vector<Box_Row> rows;
+    {
+        int j = 0;
+        for (float y = box.min_y; y <= box.max_y && j < box.out_height; y += 1.0f, j++) {
+            int row = limits.dest_y + j;
+            if (row < 0 || row >= limits.dest_height) continue;
+            rows.push_back({row, (double)y * box.s, (double)y * box.c});
         }
+    }
+    // A turn of about a quarter reads the source down its columns: row by row, every pixel of a
+    // destination row would read another source row, and with pitches of a power of two those
+    // lines fall into the same few cache sets and push each other out. So the box goes in tiles
+    // of 16 rows by 8 columns, whose reads stay within a few lines of the source. Turned onto the
+    // same memory, where a pixel written might be read again, the box goes pixel by pixel in the
+    // order of its rows, as it always has.
+    const int separate = source != dest;
+    const size_t tile_rows = separate ? 16 : 1;
+    const int tile_columns = separate ? 8 : count;
+#ifdef ROTATION_AVX2
+    const int wide = separate && sizeof(Pixel) == 4 && Has_Avx2();
 #endif
-        for (; k < count; k++) {
-            int u = (int)(x_cos[(size_t)k] + y_sin) + box.half_width;
-            int v = (int)(y_cos - x_sin[(size_t)k]) + box.half_height;
-            Pixel value = 0;
-            if ((unsigned)(u - u_low) < u_span && (unsigned)(v - v_low) < v_span)
-                value = ((const Pixel*)(source + (size_t)(limits.source_y + v) * source_pitch))[limits.source_x + u];
-            out[k] = value;
+    for (size_t r0 = 0; r0 < rows.size(); r0 += tile_rows) {
+        const size_t r1 = std::min(rows.size(), r0 + tile_rows);
+        for (int k0 = 0; k0 < count; k0 += tile_columns) {
+            const int k1 = std::min(count, k0 + tile_columns);
+            for (size_t r = r0; r < r1; r++) {
+                const Box_Row& b = rows[r];
+                Pixel* out = (Pixel*)(dest + (size_t)b.row * dest_pitch) + limits.dest_x + first;
+                int k = k0;
+#ifdef ROTATION_AVX2
+                if (wide) {
+                    const Row_Sums sums = {x_cos.data() + k0, x_sin.data() + k0, b.y_sin,  b.y_cos,
+                                           box.half_width,    box.half_height,   u_low,    v_low,
+                                           u_span,            v_span,            limits.source_x, limits.source_y};
+                    k += Rotate_Row_Avx2(sums, source, source_pitch, (uint32_t*)out + k0, k1 - k0);
+                }
+#endif
+                for (; k < k1; k++) {
+                    int u = (int)(x_cos[(size_t)k] + b.y_sin) + box.half_width;
+                    int v = (int)(b.y_cos - x_sin[(size_t)k]) + box.half_height;
+                    Pixel value = 0;
+                    if ((unsigned)(u - u_low) < u_span && (unsigned)(v - v_low) < v_span)
+                        value =
+                            ((const Pixel*)(source + (size_t)(limits.source_y + v) * source_pitch))[limits.source_x + u];
+                    out[k] = value;
+                }
+            }
         }
     }
 }
