@@ -256,6 +256,15 @@ TEST_F(Rotation_Test, TheDirectPathTurnsLikeThePixelByPixelOne) {
                 }
             // Something of the picture landed.
             EXPECT_NE(got.end(), std::find_if(got.begin(), got.end(), [](uint32_t v) { return v != 0 && v != 0x5A; }));
+            // Turned onto the same surface, over the region it reads, each pixel written may be
+            // read again later: both paths go pixel by pixel in the same order.
+            Write_Pixels(direct, 0, 0, sw, sh, picture);
+            Write_Pixels(by_pixel, 0, 0, sw, sh, picture);
+            ASSERT_EQ(1, Rotate_Surface_Ex(direct, direct, c.width, c.height, &w1, &h1, c.angle, c.source_x,
+                                           c.source_y, c.source_x + 2, c.source_y + 1));
+            ASSERT_EQ(1, Rotate_Generic_Surface_Ex(by_pixel, by_pixel, c.width, c.height, &w2, &h2, c.angle,
+                                                   c.source_x, c.source_y, c.source_x + 2, c.source_y + 1));
+            EXPECT_EQ(Read_Pixels(by_pixel, 0, 0, dw, dh), Read_Pixels(direct, 0, 0, dw, dh)) << "onto itself";
         }
         Release_Surface(&source);
         Release_Surface(&direct);
