@@ -8,6 +8,8 @@
 #include "display/blit.h"
 #include "display/display_setup.h"
 #include "display/surface.h"
+#include "kaleidoscope/kaleidoscope.h"
+#include "kaleidoscope/rotation.h"
 #include "platform/picture_scale.h"
 #include "platform/system.h"
 #include "shell/error_log.h"
@@ -96,6 +98,12 @@ BLIT_BENCH(Clip_H_Blit, Clip_H_Blit(source, Hidden_Surface, 0, 0, 0, 0, Width, H
 BLIT_BENCH(Clip_V_Blit, Clip_V_Blit(source, Hidden_Surface, 0, 0, 0, 0, Width, Height));
 BLIT_BENCH(Masked_H_Blit, Masked_H_Blit(source, Hidden_Surface, 0, 0, 0, 0, Width, Height));
 BLIT_BENCH(Stretch_Blit, Stretch_Blit(source, Hidden_Surface, 0, 0, 0, 0, Width / 2, Height / 2, Width, Height));
+// The kaleidoscope's turn of a quadrant (its angle, a little short of a quarter) of 384 x 384.
+static int Turn_Quadrant(Surface source) {
+    int w = 0, h = 0;
+    return Rotate_Surface_Ex(source, Hidden_Surface, 384, 384, &w, &h, KALEIDOSCOPE_ANGLE, 0, 0, 0, 0);
+}
+BLIT_BENCH(Rotate_Surface_Ex, Turn_Quadrant(source));
 
 // A hack's picture scaled into the window by the processor (SDL's software renderer), nearest
 // against linear, beside a memset of the window's bytes. Arguments: picture width and height,

@@ -4,9 +4,15 @@
 // pixel goes through the device contexts' GetPixel and SetPixel.
 #include "kaleidoscope/rotation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define ROTATION_AVX2 1
+#endif
 
 #include "display/surface.h"
 #include "platform/gdi.h"
@@ -79,26 +85,134 @@ static inline void Map_Back(const Rotation_Box& box, float x, float y, int* u, i
     *v = (int)((double)y * box.c - (double)x * box.s) + box.half_height;
 }
 
+#ifdef ROTATION_AVX2
+static int Has_Avx2() {
+    static int known = -1;
+    if (known < 0) known = __builtin_cpu_supports("avx2") ? 1 : 0;
+    return known;
+}
+
+// What one row of the turn needs: each column's products, the row's, and the source's limits.
+struct Row_Sums {
+    const double *x_cos, *x_sin;
+    double y_sin, y_cos;
+    int half_width, half_height;
+    int u_low, v_low;
+    unsigned u_span, v_span;
+    int source_x, source_y;
+};
+
+// One row of 32-bit pixels, four at a time: the same sums, truncated the same way (toward zero),
+// and the source pixels fetched by one gather, which leaves the pixels outside the source 0.
+// Returns the first column not written.
+__attribute__((target("avx2"))) static int Rotate_Row_Avx2(const Row_Sums& r, const unsigned char* source,
+                                                          int source_pitch, uint32_t* out, int count) {
+    const __m256d y_sin = _mm256_set1_pd(r.y_sin), y_cos = _mm256_set1_pd(r.y_cos);
+    const __m128i half_width = _mm_set1_epi32(r.half_width), half_height = _mm_set1_epi32(r.half_height);
+    // Unsigned "below the span" as a signed compare, both sides moved by the sign bit.
+    const __m128i sign = _mm_set1_epi32((int)0x80000000u);
+    const __m128i u_low = _mm_set1_epi32(r.u_low), v_low = _mm_set1_epi32(r.v_low);
+    const __m128i u_span = _mm_xor_si128(_mm_set1_epi32((int)r.u_span), sign);
+    const __m128i v_span = _mm_xor_si128(_mm_set1_epi32((int)r.v_span), sign);
+    const __m128i pitch = _mm_set1_epi32(source_pitch);
+    const __m128i source_x = _mm_set1_epi32(r.source_x), source_y = _mm_set1_epi32(r.source_y);
+    int k = 0;
+    for (; k + 4 <= count; k += 4) {
+        __m128i u = _mm_add_epi32(_mm256_cvttpd_epi32(_mm256_add_pd(_mm256_loadu_pd(r.x_cos + k), y_sin)), half_width);
+        __m128i v = _mm_add_epi32(_mm256_cvttpd_epi32(_mm256_sub_pd(y_cos, _mm256_loadu_pd(r.x_sin + k))), half_height);
+        __m128i u_in = _mm_cmpgt_epi32(u_span, _mm_xor_si128(_mm_sub_epi32(u, u_low), sign));
+        __m128i v_in = _mm_cmpgt_epi32(v_span, _mm_xor_si128(_mm_sub_epi32(v, v_low), sign));
+        __m128i inside = _mm_and_si128(u_in, v_in);
+        // Byte offsets into the source; only the lanes inside are read.
+        __m128i offset = _mm_add_epi32(_mm_mullo_epi32(_mm_add_epi32(v, source_y), pitch),
+                                       _mm_slli_epi32(_mm_add_epi32(u, source_x), 2));
+        __m128i pixels = _mm_mask_i32gather_epi32(_mm_setzero_si128(), (const int*)source, offset, inside, 1);
+        _mm_storeu_si128((__m128i*)(out + k), pixels);
+    }
+    return k;
+}
+#endif
+
+// The products of the inverse mapping are exact in double precision (two floats), so each
+// column's x * c and x * s and each row's y * c and y * s are worked out once, and a pixel only
+// adds them: the same sums, so the same pixels, as Map_Back gives.
 template <typename Pixel>
 static void Rotate_Pixels(const Rotation_Box& box, const Rotation_Limits& limits, const unsigned char* source,
                           int source_pitch, unsigned char* dest, int dest_pitch) {
-    int j = 0;
-    // The loops run on floating-point coordinates; the counters keep the writes inside the box
-    // whatever the rounding of the steps.
-    for (float y = box.min_y; y <= box.max_y && j < box.out_height; y += 1.0f, j++) {
-        int row = limits.dest_y + j;
-        if (row < 0 || row >= limits.dest_height) continue;
-        Pixel* out = (Pixel*)(dest + (size_t)row * dest_pitch);
+    // The box's columns, as the loop over x would step through them, cut to the destination.
+    std::vector<double> x_cos, x_sin;
+    int first = -1, count = 0;
+    {
         int i = 0;
         for (float x = box.min_x; x <= box.max_x && i < box.out_width; x += 1.0f, i++) {
             int column = limits.dest_x + i;
             if (column < 0 || column >= limits.dest_width) continue;
-            int u, v;
-            Map_Back(box, x, y, &u, &v);
-            Pixel value = 0;
-            if (Source_Inside(limits, u, v))
-                value = ((const Pixel*)(source + (size_t)(limits.source_y + v) * source_pitch))[limits.source_x + u];
-            out[column] = value;
+            if (first < 0) first = i;
+            x_cos.push_back((double)x * box.c);
+            x_sin.push_back((double)x * box.s);
+            count = i - first + 1;
+        }
+    }
+    if (first < 0) return;
+    // Source_Inside as two ranges, one of u and one of v, each tested by one unsigned compare.
+    const int u_low = std::max(0, -limits.source_x), u_high = std::min(limits.width, limits.source_width - limits.source_x);
+    const int v_low = std::max(0, -limits.source_y),
+              v_high = std::min(limits.height, limits.source_height - limits.source_y);
+    const unsigned u_span = u_high > u_low ? (unsigned)(u_high - u_low) : 0u;
+    const unsigned v_span = v_high > v_low ? (unsigned)(v_high - v_low) : 0u;
+    // The box's rows, as the loop over y steps through them (the counter keeps the writes inside
+    // the box whatever the rounding of the steps), cut to the destination.
+    struct Box_Row {
+        int row;
+        double y_sin, y_cos;
+    };
+    std::vector<Box_Row> rows;
+    {
+        int j = 0;
+        for (float y = box.min_y; y <= box.max_y && j < box.out_height; y += 1.0f, j++) {
+            int row = limits.dest_y + j;
+            if (row < 0 || row >= limits.dest_height) continue;
+            rows.push_back({row, (double)y * box.s, (double)y * box.c});
+        }
+    }
+    // A turn of about a quarter reads the source down its columns: row by row, every pixel of a
+    // destination row would read another source row, and with pitches of a power of two those
+    // lines fall into the same few cache sets and push each other out. So the box goes in tiles
+    // of 16 rows by 8 columns, whose reads stay within a few lines of the source. Turned onto the
+    // same memory, where a pixel written might be read again, the box goes pixel by pixel in the
+    // order of its rows, as it always has.
+    const int separate = source != dest;
+    const size_t tile_rows = separate ? 16 : 1;
+    const int tile_columns = separate ? 8 : count;
+#ifdef ROTATION_AVX2
+    const int wide = separate && sizeof(Pixel) == 4 && Has_Avx2();
+#endif
+    for (size_t r0 = 0; r0 < rows.size(); r0 += tile_rows) {
+        const size_t r1 = std::min(rows.size(), r0 + tile_rows);
+        for (int k0 = 0; k0 < count; k0 += tile_columns) {
+            const int k1 = std::min(count, k0 + tile_columns);
+            for (size_t r = r0; r < r1; r++) {
+                const Box_Row& b = rows[r];
+                Pixel* out = (Pixel*)(dest + (size_t)b.row * dest_pitch) + limits.dest_x + first;
+                int k = k0;
+#ifdef ROTATION_AVX2
+                if (wide) {
+                    const Row_Sums sums = {x_cos.data() + k0, x_sin.data() + k0, b.y_sin,  b.y_cos,
+                                           box.half_width,    box.half_height,   u_low,    v_low,
+                                           u_span,            v_span,            limits.source_x, limits.source_y};
+                    k += Rotate_Row_Avx2(sums, source, source_pitch, (uint32_t*)out + k0, k1 - k0);
+                }
+#endif
+                for (; k < k1; k++) {
+                    int u = (int)(x_cos[(size_t)k] + b.y_sin) + box.half_width;
+                    int v = (int)(b.y_cos - x_sin[(size_t)k]) + box.half_height;
+                    Pixel value = 0;
+                    if ((unsigned)(u - u_low) < u_span && (unsigned)(v - v_low) < v_span)
+                        value =
+                            ((const Pixel*)(source + (size_t)(limits.source_y + v) * source_pitch))[limits.source_x + u];
+                    out[k] = value;
+                }
+            }
         }
     }
 }

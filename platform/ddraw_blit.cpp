@@ -8,6 +8,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define BLIT_AVX2 1
+#endif
 #include <vector>
 
 #include "platform/ddraw_state.h"
@@ -53,22 +57,31 @@ struct Row_Copy {
     const int* columns;  // source column per destination column when scaling, else null
     int mirror, keyed;
     uint32_t mask, key;
+    // Enlarged 32-bit copies: per block of eight destination columns from x0, the first of the
+    // eight neighbouring source columns they all read (-1 when they are further apart), and
+    // per destination column its source column's place among those eight.
+    const int* block_base;
+    const int32_t* lanes;
 };
 
+// Every kind of row copy as a loop of its own, with nothing decided inside the loop, so that the
+// compiler vectorises each one (a colour key is a select, a mirror a reversed read). Written once
+// and compiled twice: for any x86-64 and for processors with AVX2.
 template <typename T>
-static void Copy_Row(const Row_Copy& r) {
+static inline __attribute__((always_inline)) void Row_Loops(const Row_Copy& r, int x) {
     T* out = (T*)r.dest_row;
     const T* in = (const T*)r.source_row;
     const T mask = (T)r.mask, key = (T)r.key;
-    if (r.columns && !r.keyed) {
-        const int* columns = r.columns - r.dest_left;
-        for (int x = r.x0; x < r.x1; x++) out[x] = in[columns[x]];
-        return;
-    }
+    const int x1 = r.x1;
     if (r.columns) {
-        for (int x = r.x0; x < r.x1; x++) {
-            T v = in[r.columns[x - r.dest_left]];
-            out[x] = (!r.keyed || (T)(v & mask) != key) ? v : out[x];
+        const int* columns = r.columns - r.dest_left;
+        if (!r.keyed) {
+            for (; x < x1; x++) out[x] = in[columns[x]];
+            return;
+        }
+        for (; x < x1; x++) {
+            T v = in[columns[x]];
+            out[x] = (T)(v & mask) != key ? v : out[x];
         }
         return;
     }
@@ -76,21 +89,112 @@ static void Copy_Row(const Row_Copy& r) {
     if (!r.mirror) {
         const T* from = in + r.source_left - r.dest_left;
         if (!r.keyed) {
-            std::memcpy(out + r.x0, from + r.x0, sizeof(T) * (size_t)(r.x1 - r.x0));
+            std::memcpy(out + x, from + x, sizeof(T) * (size_t)(x1 - x));
             return;
         }
-        // Written as a select rather than a branch, so that the loop vectorises.
-        for (int x = r.x0; x < r.x1; x++) {
+        for (; x < x1; x++) {
             T v = from[x];
             out[x] = (T)(v & mask) != key ? v : out[x];
         }
         return;
     }
     const T* last = in + r.source_left + r.source_width - 1 + r.dest_left;  // last[-x] is the mirror
-    for (int x = r.x0; x < r.x1; x++) {
-        T v = last[-x];
-        out[x] = (!r.keyed || (T)(v & mask) != key) ? v : out[x];
+    if (!r.keyed) {
+        for (; x < x1; x++) out[x] = last[-x];
+        return;
     }
+    for (; x < x1; x++) {
+        T v = last[-x];
+        out[x] = (T)(v & mask) != key ? v : out[x];
+    }
+}
+
+template <typename T>
+static void Copy_Row_Plain(const Row_Copy& r) {
+    Row_Loops<T>(r, r.x0);
+}
+
+#ifdef BLIT_AVX2
+static int Has_Avx2() {
+    static int known = -1;
+    if (known < 0) known = __builtin_cpu_supports("avx2") ? 1 : 0;
+    return known;
+}
+
+// An enlarged 32-bit row, eight pixels at a time where the eight read neighbouring source
+// columns: one load from the first of them and one permutation. Returns the first column not
+// written; the rest go through the plain loops.
+__attribute__((target("avx2"))) static int Enlarge_Row_Avx2(const Row_Copy& r) {
+    uint32_t* out = (uint32_t*)r.dest_row;
+    const uint32_t* in = (const uint32_t*)r.source_row;
+    const __m256i mask = _mm256_set1_epi32((int)r.mask), key = _mm256_set1_epi32((int)r.key);
+    // The row's numbers as locals: the stores could otherwise be taken to change them.
+    const int x0 = r.x0, x1 = r.x1, keyed = r.keyed;
+    const int* block_base = r.block_base;
+    const int32_t* lanes = r.lanes;
+    int x = x0;
+    for (int block = 0; x + 8 <= x1; block++, x += 8) {
+        const int base = block_base[block];
+        if (base < 0) break;
+        __m256i pixels = _mm256_loadu_si256((const __m256i*)(in + base));
+        __m256i order = _mm256_loadu_si256((const __m256i*)(lanes + (x - x0)));
+        __m256i v = _mm256_permutevar8x32_epi32(pixels, order);
+        if (keyed) {
+            // Where the pixel is the key, the destination keeps its own.
+            __m256i see_through = _mm256_cmpeq_epi32(_mm256_and_si256(v, mask), key);
+            v = _mm256_blendv_epi8(v, _mm256_loadu_si256((const __m256i*)(out + x)), see_through);
+        }
+        _mm256_storeu_si256((__m256i*)(out + x), v);
+    }
+    return x;
+}
+
+// Unscaled 32-bit rows with a colour key or a mirror (the kaleidoscope's folds), eight pixels at
+// a time: a mirrored row is read backwards, eight at a time, and each eight reversed; a keyed
+// one keeps the destination's pixel where the source's is the key. Returns the first column not
+// written.
+__attribute__((target("avx2"))) static int Keyed_Or_Mirrored_Row_Avx2(const Row_Copy& r) {
+    uint32_t* out = (uint32_t*)r.dest_row;
+    const uint32_t* in = (const uint32_t*)r.source_row;
+    const __m256i mask = _mm256_set1_epi32((int)r.mask), key = _mm256_set1_epi32((int)r.key);
+    const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    const uint32_t* from = in + r.source_left - r.dest_left;
+    const uint32_t* last = in + r.source_left + r.source_width - 1 + r.dest_left;  // last[-x] is the mirror
+    const int x1 = r.x1, mirror = r.mirror, keyed = r.keyed;  // locals, as above
+    int x = r.x0;
+    for (; x + 8 <= x1; x += 8) {
+        __m256i v;
+        if (mirror)
+            v = _mm256_permutevar8x32_epi32(_mm256_loadu_si256((const __m256i*)(last - x - 7)), reverse);
+        else
+            v = _mm256_loadu_si256((const __m256i*)(from + x));
+        if (keyed) {
+            __m256i see_through = _mm256_cmpeq_epi32(_mm256_and_si256(v, mask), key);
+            v = _mm256_blendv_epi8(v, _mm256_loadu_si256((const __m256i*)(out + x)), see_through);
+        }
+        _mm256_storeu_si256((__m256i*)(out + x), v);
+    }
+    return x;
+}
+
+template <typename T>
+__attribute__((target("avx2"))) static void Copy_Row_Avx2(const Row_Copy& r) {
+    int x = r.x0;
+    if (sizeof(T) == 4 && r.block_base) x = Enlarge_Row_Avx2(r);
+    else if (sizeof(T) == 4 && !r.columns && (r.keyed || r.mirror)) x = Keyed_Or_Mirrored_Row_Avx2(r);
+    Row_Loops<T>(r, x);
+}
+#endif
+
+template <typename T>
+static void Copy_Row(const Row_Copy& r) {
+#ifdef BLIT_AVX2
+    if (Has_Avx2()) {
+        Copy_Row_Avx2<T>(r);
+        return;
+    }
+#endif
+    Copy_Row_Plain<T>(r);
 }
 
 static void Copy_Row_24(const Row_Copy& r) {
@@ -169,6 +273,23 @@ static void Copy_Pixels(DD_Surface_State* dest, const DD_Rect& d, DD_Surface_Sta
             columns[(size_t)i] = src_left + (mirror_lr ? sw - 1 - column : column);
         }
     }
+    // Enlarged 32-bit copies: which blocks of eight destination columns read eight neighbouring
+    // source columns (within the source rectangle, so that the load of eight stays inside it).
+    const int x0 = std::max(d.left, visible.left), x1 = std::min(d.right, visible.right);
+    std::vector<int> block_base;
+    std::vector<int32_t> lanes;
+    if (stretched && bytes == 4 && x0 < x1) {
+        lanes.resize((size_t)(x1 - x0));
+        for (int x = x0; x + 8 <= x1; x += 8) {
+            const int* c = &columns[(size_t)(x - d.left)];
+            int low = *std::min_element(c, c + 8), high = *std::max_element(c, c + 8);
+            if (high - low > 7 || low + 8 > src_left + sw) break;
+            block_base.push_back(low);
+            for (int k = 0; k < 8; k++) lanes[(size_t)(x - x0 + k)] = c[k] - low;
+        }
+        if (!block_base.empty() && block_base.size() < (size_t)(x1 - x0) / 8) block_base.push_back(-1);
+        if (block_base.empty()) lanes.clear();
+    }
     // An enlarged copy without a colour key gives every destination row read from one source
     // row the same pixels: the rows after the first are copies of it.
     const uint8_t* last_dest_row = nullptr;
@@ -176,7 +297,6 @@ static void Copy_Pixels(DD_Surface_State* dest, const DD_Rect& d, DD_Surface_Sta
     for (int y = std::max(d.top, visible.top); y < std::min(d.bottom, visible.bottom); y++) {
         int row = (int)((int64_t)(y - d.top) * sh / dh);
         if (mirror_ud) row = sh - 1 - row;
-        int x0 = std::max(d.left, visible.left), x1 = std::min(d.right, visible.right);
         if (x0 >= x1) continue;
         const uint8_t* src_row = (const uint8_t*)src_pixels->pixels + (size_t)(src_top + row) * src_pixels->pitch;
         uint8_t* dest_row = (uint8_t*)dest->pixels->pixels + (size_t)y * dest->pixels->pitch;
@@ -190,7 +310,8 @@ static void Copy_Pixels(DD_Surface_State* dest, const DD_Rect& d, DD_Surface_Sta
         last_row = row;
         last_dest_row = dest_row;
         Row_Copy copy_row = {dest_row, src_row, x0, x1, d.left, src_left, sw, stretched ? columns.data() : nullptr,
-                             mirror_lr, keyed, mask, key};
+                             mirror_lr, keyed, mask, key, block_base.empty() ? nullptr : block_base.data(),
+                             lanes.data()};
         uint8_t* tee_row = tee_at;
         if (tee_row && bytes == 4 && !stretched && !mirror_lr && !keyed) {
             Copy_To_Both((uint32_t*)dest_row + x0, (uint32_t*)tee_row,

@@ -3,6 +3,7 @@
 // surface onto itself, and the failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "kaleidoscope_fixture.h"
@@ -202,3 +203,72 @@ TEST_F(Rotation_Test, LockAndContextFailuresAreReportedAndLeaveNothingHeld) {
 }
 
 }  // namespace
+
+// The direct path agrees pixel for pixel with the one through the device contexts, which maps
+// every pixel on its own, at any angle, with the region reaching past either surface.
+TEST_F(Rotation_Test, TheDirectPathTurnsLikeThePixelByPixelOne) {
+    struct Case {
+        int width, height;
+        float angle;
+        int source_x, source_y, dest_x, dest_y;
+    };
+    const Case cases[] = {
+        {37, 29, KALEIDOSCOPE_ANGLE, 0, 0, 0, 0}, {16, 16, 0.3f, 5, 3, 2, 1},     {37, 29, -1.1f, 20, 15, 7, -4},
+        {30, 33, 2.5f, -3, -2, -6, 9},             {41, 27, 3.9f, 0, 0, 30, 30},  {9, 40, KALEIDOSCOPE_ANGLE, 3, 0, 0, 0},
+    };
+    for (int bpp : {8, 16, 32}) {
+        Open(320, 240, bpp);
+        const int sw = 48, sh = 40, dw = 60, dh = 60;
+        Surface source = nullptr, direct = nullptr, by_pixel = nullptr;
+        ASSERT_EQ(1, Create_SYSTEM_Surface(&source, sw, sh));
+        ASSERT_EQ(1, Create_SYSTEM_Surface(&direct, dw, dh));
+        ASSERT_EQ(1, Create_SYSTEM_Surface(&by_pixel, dw, dh));
+        std::vector<uint32_t> picture((size_t)sw * sh);
+        uint32_t seed = 99;
+        for (uint32_t& v : picture) {
+            seed = seed * 1103515245u + 12345u;
+            // Colours each depth keeps through a read and a write of a colour value (greys at 8
+            // bits, with the fixture's grey palette); never 0, so that black means "outside".
+            uint32_t grey = 1 + (seed >> 16) % 255;
+            v = bpp == 8 ? grey : bpp == 16 ? (1 + (seed >> 12) % 0xFFFF) : (1 + (seed >> 8) % 0xFFFFFF);
+        }
+        Write_Pixels(source, 0, 0, sw, sh, picture);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " by " << c.angle << " from "
+                                            << c.source_x << ", " << c.source_y << " to " << c.dest_x << ", "
+                                            << c.dest_y << " at " << bpp << " bits");
+            std::vector<uint32_t> marker((size_t)dw * dh, 0x5A);
+            Write_Pixels(direct, 0, 0, dw, dh, marker);
+            Write_Pixels(by_pixel, 0, 0, dw, dh, marker);
+            int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+            ASSERT_EQ(1, Rotate_Surface_Ex(source, direct, c.width, c.height, &w1, &h1, c.angle, c.source_x,
+                                           c.source_y, c.dest_x, c.dest_y));
+            ASSERT_EQ(1, Rotate_Generic_Surface_Ex(source, by_pixel, c.width, c.height, &w2, &h2, c.angle, c.source_x,
+                                                   c.source_y, c.dest_x, c.dest_y));
+            EXPECT_EQ(w2, w1);
+            EXPECT_EQ(h2, h1);
+            std::vector<uint32_t> got = Read_Pixels(direct, 0, 0, dw, dh), want = Read_Pixels(by_pixel, 0, 0, dw, dh);
+            int wrong = 0;
+            for (size_t i = 0; i < got.size() && wrong < 5; i++)
+                if (got[i] != want[i]) {
+                    ADD_FAILURE() << "at " << i % dw << ", " << i / dw << ": " << std::hex << got[i] << " not " << want[i];
+                    wrong++;
+                }
+            // Something of the picture landed.
+            EXPECT_NE(got.end(), std::find_if(got.begin(), got.end(), [](uint32_t v) { return v != 0 && v != 0x5A; }));
+            // Turned onto the same surface, over the region it reads, each pixel written may be
+            // read again later: both paths go pixel by pixel in the same order.
+            Write_Pixels(direct, 0, 0, sw, sh, picture);
+            Write_Pixels(by_pixel, 0, 0, sw, sh, picture);
+            ASSERT_EQ(1, Rotate_Surface_Ex(direct, direct, c.width, c.height, &w1, &h1, c.angle, c.source_x,
+                                           c.source_y, c.source_x + 2, c.source_y + 1));
+            ASSERT_EQ(1, Rotate_Generic_Surface_Ex(by_pixel, by_pixel, c.width, c.height, &w2, &h2, c.angle,
+                                                   c.source_x, c.source_y, c.source_x + 2, c.source_y + 1));
+            EXPECT_EQ(Read_Pixels(by_pixel, 0, 0, dw, dh), Read_Pixels(direct, 0, 0, dw, dh)) << "onto itself";
+        }
+        Release_Surface(&source);
+        Release_Surface(&direct);
+        Release_Surface(&by_pixel);
+        EXPECT_EQ(0, Messages()) << Last_Message();
+    }
+}

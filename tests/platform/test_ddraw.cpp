@@ -4,6 +4,7 @@
 #include <time.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/ddraw_internal.h"
 #include "platform/sdl_internal.h"
@@ -514,4 +515,83 @@ TEST_F(Present_Fixture, AWindowsPictureIsScaledToFillItAndThePrimaryKeepsIt) {
     }
     Win_Set_Picture_Size(window, 0, 0);
     DDraw_Release_Surface(primary);
+}
+
+// Every kind of row copy at every depth against a model of the nearest-pixel copy: plain,
+// keyed, mirrored either way, enlarged and narrowed, widths that leave tails past the blocks of
+// eight, and copies within one surface whose rectangles meet (read from what was there before).
+TEST_F(DDraw_Fixture, EveryKindOfBlitCopiesTheNearestPixelsAtEveryDepth) {
+    struct Case {
+        const char* name;
+        int sw, sh, dw, dh;  // source and destination rectangles
+        int keyed, mirror_lr, mirror_ud, same_surface;
+    };
+    const Case cases[] = {
+        {"plain", 37, 5, 37, 5, 0, 0, 0, 0},
+        {"keyed", 37, 5, 37, 5, 1, 0, 0, 0},
+        {"mirrored", 37, 5, 37, 5, 0, 1, 0, 0},
+        {"keyed and mirrored both ways", 35, 6, 35, 6, 1, 1, 1, 0},
+        {"enlarged", 37, 5, 101, 9, 0, 0, 0, 0},
+        {"enlarged and keyed", 37, 5, 101, 9, 1, 0, 0, 0},
+        {"enlarged mirrored and keyed", 29, 4, 67, 7, 1, 1, 0, 0},
+        {"doubled", 40, 3, 80, 6, 0, 0, 0, 0},
+        {"narrowed and keyed", 101, 7, 37, 3, 1, 0, 0, 0},
+        {"within one surface, meeting, mirrored and keyed", 37, 5, 37, 5, 1, 1, 0, 1},
+        {"within one surface, meeting, enlarged", 30, 4, 45, 6, 0, 0, 0, 1},
+    };
+    const int depths[] = {8, 16, 24, 32};
+    for (int bpp : depths) {
+        Full_Screen(320, 240, bpp);
+        const uint32_t mask = bpp == 8 ? 0xFF : bpp == 16 ? 0xFFFF : 0xFFFFFF;
+        const uint32_t key = 0x5A5A5A & mask;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " at " << bpp << " bits");
+            const int w = 220, h = 24;
+            Surface a = Offscreen(w, h);
+            Surface b = c.same_surface ? a : Offscreen(w, h);
+            uint32_t seed = 12345;
+            for (int y = 0; y < h; y++)
+                for (int x = 0; x < w; x++) {
+                    seed = seed * 1103515245u + 12345u;
+                    uint32_t v = (seed >> 8) & mask;
+                    if ((seed >> 28) < 5) v = key | (bpp == 32 ? (seed & 0xFF000000u) : 0);  // some see-through
+                    Set(a, x, y, v);
+                    if (b != a) Set(b, x, y, ~v & mask);
+                }
+            DD_Colour_Key colour_key = {key, key};
+            ASSERT_EQ(DD_OK, DDraw_Set_Colour_Key(a, DDCKEY_SRCBLT, &colour_key));
+            // The model reads and writes copies of the surfaces as they were.
+            std::vector<uint32_t> before_a((size_t)w * h), before_b((size_t)w * h);
+            for (int y = 0; y < h; y++)
+                for (int x = 0; x < w; x++) {
+                    before_a[(size_t)y * w + x] = Raw(a, x, y);
+                    before_b[(size_t)y * w + x] = Raw(b, x, y);
+                }
+            const DD_Rect s = {3, 2, 3 + c.sw, 2 + c.sh};
+            const DD_Rect d = c.same_surface ? DD_Rect{9, 4, 9 + c.dw, 4 + c.dh} : DD_Rect{5, 1, 5 + c.dw, 1 + c.dh};
+            DD_Blt_Fx fx = {};
+            fx.size = sizeof fx;
+            fx.fx = (c.mirror_lr ? DDBLTFX_MIRRORLEFTRIGHT : 0) | (c.mirror_ud ? DDBLTFX_MIRRORUPDOWN : 0);
+            ASSERT_EQ(DD_OK, DDraw_Blt(b, &d, a, &s, DDBLT_DDFX | (c.keyed ? DDBLT_KEYSRC : 0), &fx));
+            std::vector<uint32_t> expected = before_b;
+            for (int y = d.top; y < d.bottom; y++)
+                for (int x = d.left; x < d.right; x++) {
+                    int column = (x - d.left) * c.sw / c.dw, row = (y - d.top) * c.sh / c.dh;
+                    if (c.mirror_lr) column = c.sw - 1 - column;
+                    if (c.mirror_ud) row = c.sh - 1 - row;
+                    uint32_t v = before_a[(size_t)(s.top + row) * w + s.left + column];
+                    if (!c.keyed || (v & mask) != key) expected[(size_t)y * w + x] = v;
+                }
+            int wrong = 0;
+            for (int y = 0; y < h && wrong < 5; y++)
+                for (int x = 0; x < w && wrong < 5; x++)
+                    if (Raw(b, x, y) != expected[(size_t)y * w + x]) {
+                        ADD_FAILURE() << "at " << x << ", " << y << ": " << std::hex << Raw(b, x, y) << " not "
+                                      << expected[(size_t)y * w + x];
+                        wrong++;
+                    }
+            if (b != a) DDraw_Release_Surface(b);
+            DDraw_Release_Surface(a);
+        }
+    }
 }
