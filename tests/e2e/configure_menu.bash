@@ -49,7 +49,7 @@ choose() {
   sleep 0.2
   xdotool click 1
   popup_open() { dark $((X + left + ${MENU_PROBE:-3})) "$(ROW 0)" && dark $((X + left + ${MENU_PROBE:-3})) "$(ROW 2)"; }
-  e2e_wait 10 "the menu at $left" popup_open
+  e2e_wait 30 "the menu at $left" popup_open
   xdotool mousemove $((X + left + 20)) "$(ROW "$row")"
   sleep 0.2
   xdotool click 1

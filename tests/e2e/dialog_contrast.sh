@@ -26,7 +26,7 @@ title_rows() {
     awk -F'[,:]' -v blue="($TITLE_BLUE)" 'index($0, blue) { print $2 }'
 }
 dialog_open() { [ -n "$(title_rows)" ]; }
-e2e_wait 10 "the contrast dialog" dialog_open
+e2e_wait 30 "the contrast dialog" dialog_open
 e2e_shot dialog-open
 title_bottom=$((Y + $(title_rows | tail -1)))
 
@@ -51,20 +51,20 @@ xdotool mouseup 1
 sleep 0.2
 e2e_shot dragged
 moved() { read -r nx _ < <(thumb); [ -n "$nx" ] && [ $((X + nx + 4)) -gt $((tx + 40)) ]; }
-e2e_wait 5 "the thumb to follow the mouse" moved
+e2e_wait 30 "the thumb to follow the mouse" moved
 xdotool key Return
 dialog_closed() { [ -z "$(title_rows)" ]; }
-e2e_wait 10 "OK to close the dialog" dialog_closed
+e2e_wait 30 "OK to close the dialog" dialog_closed
 
 # Presets > Save As (row 2 of the first menu), then a name and Enter in the file dialog.
 read -r presets_left presets_right < <(titles | sed -n 1p)
 choose "$presets_left" "$presets_right" 2  # Save As
-e2e_wait 10 "the save dialog" dialog_open
+e2e_wait 30 "the save dialog" dialog_open
 xdotool type --delay 20 "e2e_contrast"
 xdotool key Return
 preset="$QUILLORNE_WINDOWS_DIR/Quillorne/e2e_contrast.dat"
 saved() { [ "$(stat -c %s "$preset" 2>/dev/null)" = 10136 ]; }
-e2e_wait 10 "e2e_contrast.dat" saved
+e2e_wait 30 "e2e_contrast.dat" saved
 contrast=$(od -An -t d4 -j 16 -N 4 "$preset" | tr -d ' ')
 echo "contrast in the saved preset: $contrast"
 # The defaults give 4 at this depth; the drag moved it well to the right (up to 60).

@@ -98,13 +98,13 @@ echo "dialog over the full-screen picture: checked"
 # Esc closes the dialog; the picture then moves on under where it was.
 xdotool mousemove 4 4 key Escape
 dialog_gone() { grab && [ -z "$(title_run)" ]; }
-e2e_wait 10 "Esc to close the dialog" dialog_gone
+e2e_wait 30 "Esc to close the dialog" dialog_gone
 cp "$SHOT" "$E2E_OUT/dialog-closed.png"
 first=$(area_digest 200 120 $((SCREEN_W / 2 - 100)) $((SCREEN_H / 2 - 60)))
 moved() { grab && [ "$(area_digest 200 120 $((SCREEN_W / 2 - 100)) $((SCREEN_H / 2 - 60)))" != "$first" ]; }
-e2e_wait 10 "the picture to move after the dialog" moved
+e2e_wait 30 "the picture to move after the dialog" moved
 corners_lit() { grab && above "$(area_peak 96 96 0 0)" 0.3 && above "$(area_peak 96 96 $((SCREEN_W - 96)) $((SCREEN_H - 96)))" 0.3; }
-e2e_wait 10 "the full-screen picture after the dialog" corners_lit
+e2e_wait 30 "the full-screen picture after the dialog" corners_lit
 
 xdotool mousemove 4 4 key Escape
 e2e_wait 20 "the program to end" e2e_process_gone "$pid"

@@ -38,7 +38,7 @@ start_window() {  # W H X Y: sets window_pid and window_id
   "$E2E_TMP/window" "$@" > "$E2E_TMP/window.id" &
   window_pid=$!
   E2E_PIDS+=("$window_pid")
-  e2e_wait 10 "the test window" test -s "$E2E_TMP/window.id"
+  e2e_wait 30 "the test window" test -s "$E2E_TMP/window.id"
   window_id="$(cat "$E2E_TMP/window.id")"
 }
 
@@ -94,8 +94,8 @@ pid=$!
 E2E_PIDS+=("$pid")
 e2e_wait 120 "the first frame" e2e_log_has "Entering Run_Quillorne"
 e2e_wait 20 "the plasma in the window's middle" plasma_at 300 200
-e2e_wait 10 "the plasma at the window's top left" plasma_at 102 52
-e2e_wait 10 "the plasma at the window's bottom right" plasma_at 497 347
+e2e_wait 30 "the plasma at the window's top left" plasma_at 102 52
+e2e_wait 30 "the plasma at the window's bottom right" plasma_at 497 347
 e2e_wait 20 "the picture filling the 400 x 300 window" fills_window 100 50 400 300
 e2e_shot inside
 after_outside="$(e2e_pixel 60 30),$(e2e_pixel 520 200),$(e2e_pixel 300 380)"

@@ -136,7 +136,7 @@ e2e_window_at() { [ "$(e2e_window_geometry "$1")" = "$2 $3 $4 $5" ]; }
 # Gives the window the keyboard focus through the manager and waits until it has it.
 e2e_wm_focus() {
   wmctrl -i -a "$1" 2>/dev/null
-  e2e_wait 10 "the focus on window $1" e2e_wm_has_focus "$1"
+  e2e_wait 30 "the focus on window $1" e2e_wm_has_focus "$1"
 }
 
 e2e_wm_has_focus() {

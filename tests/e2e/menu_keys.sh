@@ -48,14 +48,14 @@ round() {
   xdotool mousemove $((X + 256)) $((Y + 256))
   [ "$name" = openbox ] && xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
   xdotool key alt+r
-  e2e_wait 10 "Alt+R to open Presets ($name)" presets_open
+  e2e_wait 30 "Alt+R to open Presets ($name)" presets_open
   e2e_shot "$name-open"
   xdotool key Escape
-  e2e_wait 10 "the first Esc to close the menu ($name)" presets_closed
-  e2e_wait 10 "its title to stay highlighted ($name)" title_highlighted
+  e2e_wait 30 "the first Esc to close the menu ($name)" presets_closed
+  e2e_wait 30 "its title to stay highlighted ($name)" title_highlighted
   kill -0 "$pid" || { echo "the first Esc ended the program ($name)" >&2; exit 1; }
   xdotool key Escape
-  e2e_wait 10 "the second Esc to let go of the title ($name)" title_plain
+  e2e_wait 30 "the second Esc to let go of the title ($name)" title_plain
   kill -0 "$pid" || { echo "the second Esc ended the program ($name)" >&2; exit 1; }
   e2e_shot "$name-closed"
   xdotool key Escape

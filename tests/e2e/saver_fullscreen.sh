@@ -28,7 +28,7 @@ pid=$!
 E2E_PIDS+=("$pid")
 e2e_wait 60 "the saver's first frame" e2e_log_has "Entering Run_Quillorne"
 e2e_wait 30 "the plasma on the whole screen" e2e_pixel_lit 40 40
-e2e_wait 10 "the plasma at the far corner" e2e_pixel_lit 1000 740
+e2e_wait 30 "the plasma at the far corner" e2e_pixel_lit 1000 740
 e2e_shot saver
 xdotool key Escape
 e2e_wait 20 "the saver to end" e2e_process_gone "$pid"

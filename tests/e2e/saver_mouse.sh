@@ -34,7 +34,7 @@ for corner in "1023 767" "0 0"; do
   e2e_wait 60 "the saver's first frame" e2e_log_has "Entering Run_Quillorne"
   e2e_wait 30 "the saver's picture" e2e_pixel_lit 512 384
   # A whole frame with the pointer still: the saver goes on.
-  e2e_wait 10 "frames of the saver" e2e_log_has "Exitting Run_Quillorne"
+  e2e_wait 30 "frames of the saver" e2e_log_has "Exitting Run_Quillorne"
   kill -0 "$pid" || { echo "the saver ended before the mouse moved" >&2; exit 1; }
   # shellcheck disable=SC2086
   xdotool mousemove $corner

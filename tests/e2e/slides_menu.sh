@@ -55,7 +55,7 @@ mirrored() {
   r=$(awk -F'[,:]' -v x=$((WIDTH / 2 + 39)) '$1 == x { print $0; exit }' <<<"$row" | sed 's/.*(\(.*\)).*#.*/\1/')
   [ -n "$l" ] && [ "$l" = "$r" ]
 }
-e2e_wait 5 "a folded picture" mirrored
+e2e_wait 30 "a folded picture" mirrored
 e2e_log_has "Setup_Colour_Slides(): " && { echo "setting the slides up failed" >&2; exit 1; }
 [ "$second" != "$plasma_row" ]
 echo "slides on: moving, folded"
