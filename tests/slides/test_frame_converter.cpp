@@ -8,6 +8,7 @@
 #include "settings/preset_files.h"
 #include "shell/frame_driver.h"
 #include "slides_fixture.h"
+#include "tests/support/bmp_bytes.h"
 
 namespace {
 
@@ -91,27 +92,6 @@ TEST_F(Frame_Converter, AWriteThatFailsKeepsTheSources) {
     EXPECT_TRUE(Said("Frame_Convert(): Save_Bitmap FAILED")) << Messages();
     EXPECT_TRUE(Path_Exists(frames + "/a.bmp"));
     EXPECT_FALSE(Path_Exists(Set_File(1)));
-}
-
-// An 8-bit run-length BMP that claims width x height pixels in a few dozen bytes.
-std::string Run_Length_Bmp(int width, int height) {
-    std::string file(54 + 8 + 2, '\0');
-    auto put = [&](int at, uint32_t v, int n) {
-        for (int i = 0; i < n; i++) file[at + i] = (char)(v >> (8 * i));
-    };
-    file[0] = 'B';
-    file[1] = 'M';
-    put(2, (uint32_t)file.size(), 4);
-    put(10, 54 + 8, 4);
-    put(14, 40, 4);
-    put(18, (uint32_t)width, 4);
-    put(22, (uint32_t)height, 4);
-    put(26, 1, 2);
-    put(28, 8, 2);
-    put(30, 1, 4);  // run-length, 8 bits
-    put(46, 2, 4);  // two palette entries
-    file[54 + 8 + 1] = 1;  // end of bitmap
-    return file;
 }
 
 // Frames that would make a set the loader refuses, or a strip with a frame missing: nothing is

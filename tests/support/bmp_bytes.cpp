@@ -34,3 +34,24 @@ std::string Bmp_File_Bytes(int width, int height, int bits, const std::function<
         }
     return b;
 }
+
+std::string Run_Length_Bmp(int width, int height) {
+    std::string file(54 + 4 * 2 + 2, '\0');
+    auto put = [&](int at, uint32_t v, int n) {
+        for (int i = 0; i < n; i++) file[at + i] = (char)(v >> (8 * i));
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put(2, (uint32_t)file.size(), 4);
+    put(10, 54 + 8, 4);
+    put(14, 40, 4);
+    put(18, (uint32_t)width, 4);
+    put(22, (uint32_t)height, 4);
+    put(26, 1, 2);
+    put(28, 8, 2);
+    put(30, 1, 4);  // run-length, 8 bits
+    put(46, 2, 4);  // two palette entries
+    file[54 + 4 + 2] = (char)255;  // entry 1 is red
+    file[54 + 8 + 1] = 1;          // end of bitmap: every pixel is entry 0
+    return file;
+}

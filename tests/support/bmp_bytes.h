@@ -13,4 +13,9 @@
 std::string Bmp_File_Bytes(int width, int height, int bits, const std::function<uint32_t(int x, int y)>& pixel,
                            const std::vector<uint32_t>& palette = {});
 
+// An 8-bit run-length BMP that claims width x height pixels in 64 bytes: a two-entry palette
+// (black, red) and an end-of-bitmap code, so that every pixel is entry 0. For the caps on what a
+// loader accepts before it decodes anything.
+std::string Run_Length_Bmp(int width, int height);
+
 #endif
