@@ -9,20 +9,7 @@
 #include "installer/profile_strings.h"
 #include "installer/xscreensaver_list.h"
 #include "tests/installer/installer_fixture.h"
-
-namespace {
-
-unsigned Mode_Of(const std::string& path) {
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0 ? (unsigned)(st.st_mode & 07777) : 0u;
-}
-
-bool Is_Link(const std::string& path) {
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-}  // namespace
+#include "tests/support/file_checks.h"
 
 // Links planted at the fixed temporary names the installer once used, and at the targets
 // themselves: the whole installation writes none of the outside files, and every installed

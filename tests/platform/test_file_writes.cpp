@@ -21,29 +21,10 @@
 #include "platform/files.h"
 #include "platform/system.h"
 #include "shell/error_log.h"
+#include "tests/support/file_checks.h"
 #include "tests/support/temp_windows_dir.h"
 
 namespace {
-
-std::set<std::string> Names_In(const std::string& folder) {
-    std::set<std::string> names;
-    DIR* d = opendir(folder.c_str());
-    if (!d) return names;
-    while (dirent* e = readdir(d))
-        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.insert(e->d_name);
-    closedir(d);
-    return names;
-}
-
-unsigned Mode_Of(const std::string& path) {
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0 ? (unsigned)(st.st_mode & 07777) : 0u;
-}
-
-bool Is_Regular(const std::string& path) {
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 // Writes `bytes` over `path` through the shared routine.
 int Replace_With(const std::string& path, const std::string& bytes, int flags = 0) {

@@ -10,6 +10,7 @@
 #include "display/surface.h"
 #include "settings/preset_files.h"
 #include "tests/settings/settings_fixture.h"
+#include "tests/support/file_checks.h"
 
 namespace {
 
@@ -20,26 +21,6 @@ struct Write_Case {
     Writer writer;
     Plant plant;
 };
-
-unsigned Mode_Of(const std::string& path) {
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0 ? (unsigned)(st.st_mode & 07777) : 0u;
-}
-
-std::set<std::string> Names_In(const std::string& folder) {
-    std::set<std::string> names;
-    DIR* d = opendir(folder.c_str());
-    if (!d) return names;
-    while (dirent* e = readdir(d))
-        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.insert(e->d_name);
-    closedir(d);
-    return names;
-}
-
-bool Is_Regular(const std::string& path) {
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 }  // namespace
 
