@@ -16,6 +16,7 @@
 
 #include "display/surface.h"
 #include "platform/gdi.h"
+#include "platform/processor.h"
 #include "shell/error_log.h"
 
 // The bounding box of the turned rectangle and the values the inverse mapping needs.
@@ -86,12 +87,6 @@ static inline void Map_Back(const Rotation_Box& box, float x, float y, int* u, i
 }
 
 #ifdef ROTATION_AVX2
-static int Has_Avx2() {
-    static int known = -1;
-    if (known < 0) known = __builtin_cpu_supports("avx2") ? 1 : 0;
-    return known;
-}
-
 // What one row of the turn needs: each column's products, the row's, and the source's limits.
 struct Row_Sums {
     const double *x_cos, *x_sin;
@@ -185,7 +180,7 @@ static void Rotate_Pixels(const Rotation_Box& box, const Rotation_Limits& limits
     const size_t tile_rows = separate ? 16 : 1;
     const int tile_columns = separate ? 8 : count;
 #ifdef ROTATION_AVX2
-    const int wide = separate && sizeof(Pixel) == 4 && Has_Avx2();
+    const int wide = separate && sizeof(Pixel) == 4 && Processor_Has_Avx2();
 #endif
     for (size_t r0 = 0; r0 < rows.size(); r0 += tile_rows) {
         const size_t r1 = std::min(rows.size(), r0 + tile_rows);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 #include "plasma/plasma_rules.h"
+#include "platform/processor.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -16,15 +17,6 @@
 #endif
 
 #if PLASMA_X86
-
-static int Processor_Has_Avx2() {
-    static int known = -1;
-    if (known < 0) {
-        __builtin_cpu_init();
-        known = __builtin_cpu_supports("avx2") ? 1 : 0;
-    }
-    return known;
-}
 
 int Plasma_Best_Worker_Level() {
     return Processor_Has_Avx2() ? PLASMA_WORKERS_AVX2 : PLASMA_WORKERS_SSE2;

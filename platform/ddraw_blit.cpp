@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/ddraw_state.h"
+#include "platform/processor.h"
 #include "platform/window.h"
 
 static uint32_t Colour_Mask(const DD_Surface_State* s) {
@@ -115,12 +116,6 @@ static void Copy_Row_Plain(const Row_Copy& r) {
 }
 
 #ifdef BLIT_AVX2
-static int Has_Avx2() {
-    static int known = -1;
-    if (known < 0) known = __builtin_cpu_supports("avx2") ? 1 : 0;
-    return known;
-}
-
 // An enlarged 32-bit row, eight pixels at a time where the eight read neighbouring source
 // columns: one load from the first of them and one permutation. Returns the first column not
 // written; the rest go through the plain loops.
@@ -189,7 +184,7 @@ __attribute__((target("avx2"))) static void Copy_Row_Avx2(const Row_Copy& r) {
 template <typename T>
 static void Copy_Row(const Row_Copy& r) {
 #ifdef BLIT_AVX2
-    if (Has_Avx2()) {
+    if (Processor_Has_Avx2()) {
         Copy_Row_Avx2<T>(r);
         return;
     }

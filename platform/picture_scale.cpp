@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
+
+#include "platform/processor.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -44,12 +46,6 @@ static inline int64_t Linear_Position(int i, int size, int out_size) {
 }
 
 #ifdef PICTURE_SCALE_AVX2
-static int Has_Avx2() {
-    static int known = -1;
-    if (known < 0) known = __builtin_cpu_supports("avx2") ? 1 : 0;
-    return known;
-}
-
 // Enlarging, eight output pixels take at most eight neighbouring source pixels: one load from
 // the first one's column and one permutation (Prepare's `lanes`) give all eight. The blocks
 // whose load would reach past the row's end go pixel by pixel.
@@ -71,7 +67,7 @@ __attribute__((target("avx2"))) static int Widen_Row_Avx2(const Picture_Scaler* 
 static void Widen_Row(const Picture_Scaler* s, const uint32_t* in, uint32_t* out) {
     int x = 0;
 #ifdef PICTURE_SCALE_AVX2
-    if (!s->lanes.empty() && Has_Avx2()) x = Widen_Row_Avx2(s, in, out);
+    if (!s->lanes.empty() && Processor_Has_Avx2()) x = Widen_Row_Avx2(s, in, out);
 #endif
     const int* columns = s->columns.data();
     for (; x < s->out_width; x++) out[x] = in[columns[x]];

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/processor.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define WAVES_X86 1
@@ -137,15 +139,6 @@ static int Fast_Rows_Plain(const double p[3], const double q[3], double bound, i
 }
 
 #if WAVES_X86
-
-static int Processor_Has_Avx2_Fma() {
-    static int known = -1;
-    if (known < 0) {
-        __builtin_cpu_init();
-        known = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") ? 1 : 0;
-    }
-    return known;
-}
 
 // Four columns at a time; the columns left over go through the plain loop.
 __attribute__((target("avx2,fma"))) static int Fast_Rows_Avx2(const double p[3], const double q[3], double bound,

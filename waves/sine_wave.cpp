@@ -15,6 +15,7 @@
 
 #include "display/surface.h"
 #include "platform/gdi.h"
+#include "platform/processor.h"
 #include "platform/system.h"
 #include "settings/plasma_settings.h"
 #include "shell/error_log.h"
@@ -370,15 +371,6 @@ static void Transpose_Strip(unsigned char* memory, int pitch, int j, uint16_t* s
 
 #if WAVES_STRIPS && (defined(__x86_64__) || defined(__i386__))
 #define WAVES_AVX2 1
-
-static int Processor_Has_Avx2() {
-    static int known = -1;
-    if (known < 0) {
-        __builtin_cpu_init();
-        known = __builtin_cpu_supports("avx2") ? 1 : 0;
-    }
-    return known;
-}
 
 // Band_Reach, eight columns at a time.
 __attribute__((target("avx2"))) static void Band_Reach_Avx2(int count, int passes, int waves, int h, int m) {
