@@ -14,11 +14,27 @@ static inline uint32_t Plasma_Colour_Op(uint32_t colour, uint32_t value, int inv
     return invert == 1 ? (colour & value) : (colour | value);
 }
 
-// Sum of the four table bytes of one sample; anchors o2 read table_1, o1, o3, o4 table_2.
-static inline uint32_t Plasma_Sample_Sum(const uint8_t* t1, const uint8_t* t2,
-                                         const Plasma_Anchors* a, int index) {
-    return (uint32_t)t1[a->o2 + index] + t2[a->o1 + index] + t2[a->o3 + index] +
-           t2[a->o4 + index];
+// The four stored table rows one picture row of a plasma reads: table 1 at anchor o2, table 2
+// at o1, o3 and o4, each already moved to the anchor's column. `row` is the picture row.
+struct Plasma_Sample_Rows {
+    const uint8_t* row[4];
+};
+
+static inline Plasma_Sample_Rows Plasma_Rows_At(const Plasma_State* s, const Plasma_Anchors* a,
+                                                int row) {
+    const int stride = 2 * s->width;
+    const int offsets[4] = {a->o2, a->o1, a->o3, a->o4};
+    Plasma_Sample_Rows q;
+    for (int t = 0; t < 4; t++) {
+        const uint8_t* table = t == 0 ? s->table_1 : s->table_2;
+        q.row[t] = Plasma_Table_Row(table, s, offsets[t] / stride + row) + offsets[t] % stride;
+    }
+    return q;
+}
+
+// Sum of the four table bytes of sample j of a row.
+static inline uint32_t Plasma_Sample_Sum(const Plasma_Sample_Rows& q, int j) {
+    return (uint32_t)q.row[0][j] + q.row[1][j] + q.row[2][j] + q.row[3][j];
 }
 
 // 24/32-bit pixel from the three channel values (each already folded).

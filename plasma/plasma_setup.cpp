@@ -178,27 +178,17 @@ int Setup_Plasma(Plasma_State* plasma) {
         return 1;
     }
 
-    const size_t quarter = (size_t)width * (size_t)height;
-    size_t bytes;
-    switch (Screen_Bpp) {
-    case 8:
-        bytes = 4 * quarter;
-        plasma->table_1 = Allocate_Table(bytes, 1);
-        plasma->table_2 = Allocate_Table(bytes, 2);
-        Choose_Plasma_Palette();
-        break;
-    case 15:
-    case 16:
-    case 24:
-    case 32:
-        bytes = 8 * quarter;
-        plasma->table_1 = Allocate_Table(bytes, 1);
-        plasma->table_2 = Allocate_Table(bytes, 2);
-        break;
-    default:
+    if (Screen_Bpp != 8 && Screen_Bpp != 15 && Screen_Bpp != 16 && Screen_Bpp != 24 &&
+        Screen_Bpp != 32) {
         Log_Formatted("Initialise_Plasma():\n\nUnsupported bpp %d", Screen_Bpp);
         return 0;
     }
+    // Every depth keeps the same folded tables (plasma_workers.h): the lower half of the
+    // picture of distances is never stored, since the workers read its mirror image.
+    const size_t bytes = Plasma_Table_Bytes(width, height);
+    plasma->table_1 = Allocate_Table(bytes, 1);
+    plasma->table_2 = Allocate_Table(bytes, 2);
+    if (Screen_Bpp == 8) Choose_Plasma_Palette();
     if (!plasma->table_1) {
         Log_Message("Setup_Plasma():\n\nUnable to allocate memory for plasma table 1");
         Release_Tables(plasma);
@@ -210,7 +200,8 @@ int Setup_Plasma(Plasma_State* plasma) {
         return 0;
     }
 
-    // The upper-left quadrant from the distance to the centre, then mirrored right and down.
+    // The upper-left quadrant from the distance to the centre, each row then mirrored right.
+    // The lower half is the upper half mirrored down, which the workers read in place.
     uint8_t* t1 = plasma->table_1;
     uint8_t* t2 = plasma->table_2;
     const size_t stride = 2 * (size_t)width;
@@ -230,10 +221,6 @@ int Setup_Plasma(Plasma_State* plasma) {
             row_1[width + k] = row_1[width - 1 - k];
             row_2[width + k] = row_2[width - 1 - k];
         }
-    }
-    for (int i = height; i < 2 * height; i++) {
-        std::memcpy(t1 + i * stride, t1 + (2 * height - 1 - i) * stride, stride);
-        std::memcpy(t2 + i * stride, t2 + (2 * height - 1 - i) * stride, stride);
     }
     if (plasma == &Primary_Plasma) Primary_Inputs = inputs;
     return 1;

@@ -40,18 +40,15 @@ void Plasma_Anchor_Offsets(const Plasma_State* geometry, const Plasma_State* pha
 
 void Plain_Plasma_Rows_8(uint8_t* pixels, int pitch, int columns, int rows,
                          const Plasma_State* plasma, const Plasma_Anchors* anchors) {
-    const uint8_t* t1 = plasma->table_1;
-    const uint8_t* t2 = plasma->table_2;
-    const int stride = 2 * plasma->width;
-    const int offsets[4] = {anchors->o2, anchors->o1, anchors->o3, anchors->o4};
     for (int i = 0; i < rows; i++) {
         uint8_t* out = pixels + (ptrdiff_t)i * pitch;
+        const Plasma_Sample_Rows q = Plasma_Rows_At(plasma, anchors, i);
         for (int j = 0; j < columns; j += 4) {
             // Four pixels at once: the four little-endian words are added as 32-bit integers,
             // so a carry out of one pixel's byte runs into the next pixel.
             uint32_t sum = 0;
             for (int t = 0; t < 4; t++) {
-                const uint8_t* p = (t == 0 ? t1 : t2) + offsets[t] + i * stride + j;
+                const uint8_t* p = q.row[t] + j;
                 sum += (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 |
                        (uint32_t)p[3] << 24;
             }
@@ -65,12 +62,11 @@ void Plain_Plasma_Rows_8(uint8_t* pixels, int pitch, int columns, int rows,
 static void Plain_Single_Rows(int bytes, uint8_t* pixels, int pitch, int columns, int rows,
                               const Plasma_State* plasma, const Plasma_Anchors* anchors,
                               const Plasma_Mix* mix) {
-    const int stride = 2 * plasma->width;
     for (int i = 0; i < rows; i++) {
         uint8_t* out = pixels + (ptrdiff_t)i * pitch;
+        const Plasma_Sample_Rows q = Plasma_Rows_At(plasma, anchors, i);
         for (int j = 0; 4 * j < columns; j++) {
-            uint32_t sum = Plasma_Sample_Sum(plasma->table_1, plasma->table_2, anchors,
-                                             i * stride + j);
+            uint32_t sum = Plasma_Sample_Sum(q, j);
             uint32_t pixel;
             if (bytes == 2) {
                 pixel = Plasma_Pixel_16(sum, mix);
@@ -87,14 +83,13 @@ static void Plain_Single_Rows(int bytes, uint8_t* pixels, int pitch, int columns
 static void Plain_Multi_Rows(int bytes, uint8_t* pixels, int pitch, int columns, int rows,
                              const Plasma_State* const states[3], const Plasma_Anchors anchors[3],
                              const Plasma_Mix* mix) {
-    const int stride = 2 * states[0]->width;
     for (int i = 0; i < rows; i++) {
         uint8_t* out = pixels + (ptrdiff_t)i * pitch;
+        Plasma_Sample_Rows q[3];
+        for (int s = 0; s < 3; s++) q[s] = Plasma_Rows_At(states[s], &anchors[s], i);
         for (int j = 0; 4 * j < columns; j++) {
             uint32_t sums[3];
-            for (int s = 0; s < 3; s++)
-                sums[s] = Plasma_Sample_Sum(states[s]->table_1, states[s]->table_2, &anchors[s],
-                                            i * stride + j);
+            for (int s = 0; s < 3; s++) sums[s] = Plasma_Sample_Sum(q[s], j);
             uint32_t pixel;
             if (bytes == 2) {
                 pixel = Plasma_Multi_Pixel_16(sums[0], sums[1], sums[2], mix);

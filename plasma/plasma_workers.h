@@ -3,6 +3,7 @@
 #ifndef QUILLORNE_PLASMA_PLASMA_WORKERS_H
 #define QUILLORNE_PLASMA_PLASMA_WORKERS_H
 
+#include <cstddef>
 #include <cstdint>
 #include "plasma/plasma.h"
 
@@ -19,6 +20,21 @@ struct Plasma_Mix {
 struct Plasma_Anchors {
     int o1, o2, o3, o4;
 };
+
+// The tables are stored folded: only rows 0..H-1 of the 2W x 2H picture of distances are kept
+// (2W x H bytes), because row r >= H is the mirror image of row 2H - 1 - r. An offset
+// x + y x 2W into the whole picture keeps its meaning; this gives the stored row that a row of
+// the whole picture reads.
+static inline const uint8_t* Plasma_Table_Row(const uint8_t* table, const Plasma_State* plasma,
+                                              int row) {
+    const int folded = row < plasma->height ? row : 2 * plasma->height - 1 - row;
+    return table + (ptrdiff_t)folded * 2 * plasma->width;
+}
+
+// Bytes of each table of a plasma of W x H: 2W x H.
+static inline size_t Plasma_Table_Bytes(int width, int height) {
+    return 2 * (size_t)width * (size_t)height;
+}
 
 // Moves the eight phases on by one frame; divisor is the step divisor D, sway the sway.
 void Advance_Plasma_Phases(Plasma_State* plasma, double divisor, double sway);

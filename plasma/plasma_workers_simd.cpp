@@ -87,17 +87,10 @@ static inline void Store16(uint8_t* p, __m128i x) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), x);
 }
 
-// The four table rows that one plasma's samples of one picture row read: table 1 at anchor o2,
-// table 2 at o1, o3 and o4. Taken once per row into locals, so that the compiler need not read
-// the tables' addresses and the anchors again after every store (a byte store may alias them).
-struct Sample_Rows {
-    const uint8_t* row[4];
-};
-
-static inline Sample_Rows Rows_Of(const Plasma_State* s, const Plasma_Anchors* a, int base) {
-    return {{s->table_1 + a->o2 + base, s->table_2 + a->o1 + base, s->table_2 + a->o3 + base,
-             s->table_2 + a->o4 + base}};
-}
+// The table rows of one picture row are taken once per row into locals, so that the compiler
+// need not read the tables' addresses and the anchors again after every store (a byte store may
+// alias them).
+typedef Plasma_Sample_Rows Sample_Rows;
 
 // Byte sums (modulo 256) of 16 neighbouring samples from sample j.
 static inline __m128i Byte_Sums(const Sample_Rows& q, int j) {
@@ -231,7 +224,7 @@ static void Sse2_Rows_8(uint8_t* pixels, int pitch, int columns, int rows,
     for (int i = 0; i < rows; i++) {
         uint8_t* out = pixels + (ptrdiff_t)i * pitch;
         const int base = i * stride;
-        const Sample_Rows q = Rows_Of(s, a, base);
+        const Sample_Rows q = Plasma_Rows_At(s, a, i);
         int j = 0;
         for (; j + 16 <= columns; j += 16) {
             __m128i sum = _mm_add_epi32(_mm_add_epi32(Load16(q.row[0] + j), Load16(q.row[1] + j)),
@@ -252,12 +245,11 @@ static void Sse2_Rows(int bytes, uint8_t* pixels, int pitch, int columns, int ro
                       int multi, const Plasma_Mix* mix) {
     Vector_Mix v;
     Build_Vector_Mix(mix, &v);
-    const int stride = 2 * states[0]->width;
     const int blocks = columns / 64;  // 16 samples of four pixels each
     for (int i = 0; i < rows; i++) {
         uint8_t* out = pixels + (ptrdiff_t)i * pitch;
         Sample_Rows q[3];
-        for (int c = 0; c < 3; c++) q[c] = Rows_Of(states[c], &anchors[c], i * stride);
+        for (int c = 0; c < 3; c++) q[c] = Plasma_Rows_At(states[c], &anchors[c], i);
         for (int block = 0; block < blocks; block++) {
             const int sample = 16 * block;
             uint8_t* dst = out + (ptrdiff_t)4 * sample * bytes;
@@ -333,7 +325,7 @@ PLASMA_AVX2 static void Avx2_Rows_8(uint8_t* pixels, int pitch, int columns, int
     for (int i = 0; i < rows; i++) {
         uint8_t* out = pixels + (ptrdiff_t)i * pitch;
         const int base = i * stride;
-        const Sample_Rows q = Rows_Of(s, a, base);
+        const Sample_Rows q = Plasma_Rows_At(s, a, i);
         int j = 0;
         for (; j + 32 <= columns; j += 32) {
             __m256i sum = _mm256_add_epi32(_mm256_add_epi32(Load32(q.row[0] + j), Load32(q.row[1] + j)),
@@ -375,12 +367,11 @@ PLASMA_AVX2 static void Avx2_Rows_32(int bytes, uint8_t* pixels, int pitch, int 
         _mm_setr_epi8(0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 4, 5, 6, 4),
         _mm_setr_epi8(5, 6, 4, 5, 6, 4, 5, 6, 8, 9, 10, 8, 9, 10, 8, 9),
         _mm_setr_epi8(10, 8, 9, 10, 12, 13, 14, 12, 13, 14, 12, 13, 14, 12, 13, 14)};
-    const int stride = 2 * states[0]->width;
     const int blocks = columns / 128;
     for (int i = 0; i < rows; i++) {
         uint8_t* out = pixels + (ptrdiff_t)i * pitch;
         Sample_Rows q[3];
-        for (int c = 0; c < 3; c++) q[c] = Rows_Of(states[c], &anchors[c], i * stride);
+        for (int c = 0; c < 3; c++) q[c] = Plasma_Rows_At(states[c], &anchors[c], i);
         for (int block = 0; block < blocks; block++) {
             const int sample = 32 * block;
             __m256i ch[3];
@@ -483,12 +474,11 @@ PLASMA_AVX2 static void Avx2_Rows_32_Pairs_Of(uint8_t* pixels, int pitch, int co
         for (int b = 0; b < 32; b++) control[b] = (int8_t)(4 * k + b % 4);
         spread[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(control));
     }
-    const int stride = 2 * states[0]->width;
     const int blocks = columns / 64;
     for (int i = 0; i < rows; i++) {
         uint8_t* out = pixels + (ptrdiff_t)i * pitch;
         Sample_Rows q[3];
-        for (int c = 0; c < 3; c++) q[c] = Rows_Of(states[c], &anchors[c], i * stride);
+        for (int c = 0; c < 3; c++) q[c] = Plasma_Rows_At(states[c], &anchors[c], i);
         for (int block = 0; block < blocks; block++) {
             const int sample = 16 * block;
             __m256i ch[3];
@@ -618,12 +608,11 @@ PLASMA_AVX2 static void Avx2_Rows_16_Of(uint8_t* pixels, int pitch, int columns,
         }
         spread[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(control));
     }
-    const int stride = 2 * states[0]->width;
     const int blocks = columns / 128;
     for (int i = 0; i < rows; i++) {
         uint8_t* out = pixels + (ptrdiff_t)i * pitch;
         Sample_Rows q[3];
-        for (int c = 0; c < 3; c++) q[c] = Rows_Of(states[c], &anchors[c], i * stride);
+        for (int c = 0; c < 3; c++) q[c] = Plasma_Rows_At(states[c], &anchors[c], i);
         for (int block = 0; block < blocks; block++) {
             const int sample = 32 * block;
             __m256i ch[3];

@@ -60,14 +60,16 @@ struct Plasma_Fixture : ::testing::Test {
     }
 };
 
-// A plasma of W x H whose tables are given cell by cell (i is the row, j the column of the
-// 2W x 2H tables); the tables belong to the caller's vector storage.
+// A plasma of W x H whose tables are given cell by cell (i is the row, j the column) over the
+// rows the tables store, 0..H-1 of 2W bytes; the rows below are their mirror images. The tables
+// belong to the caller's vector storage.
 struct Crafted_Plasma {
     std::vector<uint8_t> t1, t2;
     Plasma_State state{};
     template <typename F1, typename F2>
-    Crafted_Plasma(int w, int h, F1 one, F2 two) : t1(4 * (size_t)w * h), t2(4 * (size_t)w * h) {
-        for (int i = 0; i < 2 * h; i++)
+    Crafted_Plasma(int w, int h, F1 one, F2 two)
+        : t1(Plasma_Table_Bytes(w, h)), t2(Plasma_Table_Bytes(w, h)) {
+        for (int i = 0; i < h; i++)
             for (int j = 0; j < 2 * w; j++) {
                 t1[(size_t)i * 2 * w + j] = (uint8_t)one(i, j);
                 t2[(size_t)i * 2 * w + j] = (uint8_t)two(i, j);

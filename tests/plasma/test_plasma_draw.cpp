@@ -39,7 +39,7 @@ struct Plasma_Draw : Plasma_Fixture {
 
     // Every plasma's tables made constant, so each sample sums to one + 3 x two.
     static void Constant_Tables(Plasma_State* p, int one, int two) {
-        size_t n = 4 * (size_t)p->width * p->height;
+        size_t n = Plasma_Table_Bytes(p->width, p->height);
         std::memset(p->table_1, one, n);
         std::memset(p->table_2, two, n);
     }

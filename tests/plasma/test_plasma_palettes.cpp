@@ -127,8 +127,9 @@ TEST_F(Plasma_Palettes, SetupAt8BitsChoosesAPaletteAfterThePhases) {
     for (int k = 0; k < 8; k++) expected.Next();
     int choice = expected.Next() % 11;
     ASSERT_EQ(Setup_Plasma(&Primary_Plasma), 1);
-    // 8 bits per pixel: exactly 4 W H bytes per table, all of them used.
-    EXPECT_EQ(Primary_Plasma.table_1[4 * 128 * 128 - 1], Primary_Plasma.table_1[0]);
+    // The tables are built at 8 bits per pixel too: the last stored byte is its row's mirror.
+    EXPECT_EQ(Primary_Plasma.table_1[Plasma_Table_Bytes(128, 128) - 1],
+              Primary_Plasma.table_1[Plasma_Table_Bytes(128, 127)]);
     if (choice < 10) EXPECT_EQ(Loaded()[0].flags, 0);
     else EXPECT_EQ(Loaded()[0].flags, 4);
 }

@@ -7,10 +7,11 @@
 namespace {
 
 struct Plasma_Tables : Plasma_Fixture {
-    static uint8_t T1(const Plasma_State& p, int i, int j) { return p.table_1[i * 2 * p.width + j]; }
-    static uint8_t T2(const Plasma_State& p, int i, int j) { return p.table_2[i * 2 * p.width + j]; }
+    // Cell (i, j) of the whole 2W x 2H picture of a table, as the workers read it.
+    static uint8_t T1(const Plasma_State& p, int i, int j) { return Plasma_Table_Row(p.table_1, &p, i)[j]; }
+    static uint8_t T2(const Plasma_State& p, int i, int j) { return Plasma_Table_Row(p.table_2, &p, i)[j]; }
     static std::vector<uint8_t> Tables(const Plasma_State& p) {
-        size_t n = 4 * (size_t)p.width * p.height;
+        size_t n = Plasma_Table_Bytes(p.width, p.height);
         std::vector<uint8_t> all(p.table_1, p.table_1 + n);
         all.insert(all.end(), p.table_2, p.table_2 + n);
         return all;

@@ -4,6 +4,7 @@
 #include <limits>
 #include <random>
 
+#include "plasma/plasma_rules.h"
 #include "plasma_fixture.h"
 
 namespace {
@@ -166,9 +167,11 @@ TEST_F(Plasma_Workers, SamplesComeFromTheFourAnchorsAndFillFourPixels) {
     Plasma_Mix mix = Mix(255, 255, 255, 1, 0, 0, 0, 0);
     std::vector<uint8_t> memory((size_t)w * h * 4);
     Plasma_Rows_32(memory.data(), w * 4, w, h, &p.state, &a, &mix);
+    // Rows H..2H-1 of the whole tables mirror rows H-1..0.
     auto cell = [&](auto table, int offset, int i, int j) {
         int index = offset + i * 2 * w + j;
-        return table(index / (2 * w), index % (2 * w));
+        int row = index / (2 * w);
+        return table(row < h ? row : 2 * h - 1 - row, index % (2 * w));
     };
     for (int i = 0; i < h; i++)
         for (int x = 0; x < w; x++) {
@@ -240,6 +243,80 @@ TEST_F(Plasma_Workers, AnchorsFollowSineAndCosineOfThePhases) {
     p.phase[1] = std::numeric_limits<float>::infinity();
     Plasma_Anchor_Offsets(&p, &p, &a);
     EXPECT_EQ(a.o1, 80 + 60 * 320);
+}
+
+// The tables keep only the upper half of their picture of distances; every worker at every
+// level must still read the whole 2W x 2H picture the distances define. Pixels are checked
+// against that picture computed here from the distance rule, with anchors at the corners and
+// edges of their range, where reads reach the last row and column of the picture.
+TEST_F(Plasma_Workers, EveryLevelReadsTheWholeMirroredPictureOfDistances) {
+    const int w = 72, h = 20;  // 72 pixels: two 32-pixel steps and a tail at 8 bits
+    Plasma_Settings.plasma_width = w;
+    Plasma_Settings.plasma_height = h;
+    Plasma_Settings.contrast = 1;
+    Plasma_Settings.ripples = 60.0f;
+    Plasma_Settings.complexity = 400;
+    Plasma_Settings.interference = 3.0f;
+    Plasma_State* const built[3] = {&Primary_Plasma, &Second_Plasma, &Third_Plasma};
+    for (Plasma_State* s : built) ASSERT_EQ(Setup_Plasma(s), 1);
+    auto picture = [&](int table, int offset, int i, int j) {
+        const int index = offset + i * 2 * w + j;
+        const int row = index / (2 * w), column = index % (2 * w);
+        const int dx = column < w ? w - column : column - w + 1;
+        const int dy = row < h ? h - row : row - h + 1;
+        const double x = std::sqrt((double)(dx * dx + dy * dy + 16)) - 4.0;
+        if (table == 1) return (uint32_t)((int)(x * (double)60.0f) & 0xFF);
+        return (uint32_t)((int)(400 * (std::sin(x / (double)3.0f) + 1.0)) & 0xFF);
+    };
+    auto sum = [&](const Plasma_Anchors& a, int i, int j) {
+        return picture(1, a.o2, i, j) + picture(2, a.o1, i, j) + picture(2, a.o3, i, j) +
+               picture(2, a.o4, i, j);
+    };
+    auto at = [&](int x, int y) { return x + y * 2 * w; };
+    const Plasma_Anchors cases[][3] = {
+        {{at(0, 0), at(0, 0), at(0, 0), at(0, 0)}, {at(w, h), at(w, h), at(w, h), at(w, h)},
+         {at(w, 0), at(0, h), at(w, 0), at(0, h)}},
+        {{at(w, h), at(w, 0), at(0, h), at(w / 2, h / 2)},
+         {at(w - 1, h - 1), at(1, 1), at(w / 2 + 3, h / 2 - 1), at(w, h - 1)},
+         {at(3, h), at(w - 5, 2), at(w, h / 2), at(0, 1)}},
+    };
+    std::vector<int> levels = {PLASMA_WORKERS_PLAIN};
+#if defined(__x86_64__) || defined(__i386__)
+    levels.push_back(PLASMA_WORKERS_SSE2);
+    if (Plasma_Best_Worker_Level() == PLASMA_WORKERS_AVX2) levels.push_back(PLASMA_WORKERS_AVX2);
+#endif
+    const Plasma_State* const states[3] = {built[0], built[1], built[2]};
+    const Plasma_Mix mix = Mix(255, 255, 255, 1, 0, 0, 0, 0, 1);
+    for (int level : levels) {
+        Plasma_Worker_Level = level;
+        for (const auto& anchors : cases) {
+            std::vector<uint8_t> eight((size_t)w * h), single((size_t)w * h * 4),
+                multi((size_t)w * h * 2);
+            Plasma_Rows_8(eight.data(), w, w, h, built[0], &anchors[0]);
+            Plasma_Rows_32(single.data(), w * 4, w, h, built[0], &anchors[0], &mix);
+            Multi_Plasma_Rows_16(multi.data(), w * 2, w, h, states, anchors, &mix);
+            for (int i = 0; i < h; i++) {
+                for (int j = 0; j < w; j += 4) {
+                    uint32_t word = 0;  // four 8-bit pixels are one 32-bit sum
+                    for (int k = 0; k < 4; k++) word += sum(anchors[0], i, j + k) << (8 * k);
+                    for (int k = 0; k < 4; k++)
+                        ASSERT_EQ(eight[(size_t)i * w + j + k],
+                                  (uint8_t)(2 * Plasma_Fold((word >> (8 * k)) & 0xFF)))
+                            << "level " << level << ", 8 bits at " << j + k << "," << i;
+                }
+                for (int x = 0; x < w; x++) {
+                    const uint32_t v = Plasma_Fold(sum(anchors[0], i, x / 4) & 0xFF);
+                    ASSERT_EQ(Read_Pixel(single, w * 4, 4, x, i), Plasma_Pixel_32(v, v, v, &mix))
+                        << "level " << level << ", 32 bits at " << x << "," << i;
+                    const uint32_t want = Plasma_Multi_Pixel_16(
+                        sum(anchors[0], i, x / 4), sum(anchors[1], i, x / 4), sum(anchors[2], i, x / 4), &mix);
+                    ASSERT_EQ(Read_Pixel(multi, w * 2, 2, x, i), want)
+                        << "level " << level << ", 16 bits multi at " << x << "," << i;
+                }
+            }
+        }
+    }
+    Plasma_Worker_Level = PLASMA_WORKERS_BEST;
 }
 
 // The fast workers must give the plain workers' bytes at every level: every depth and layout,
