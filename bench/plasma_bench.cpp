@@ -4,6 +4,9 @@
 // memory-only display, the plasma sized for the symmetry as the setting-change commands size it.
 // Every iteration also fills the same surface bytes with memset; the counters give the memset
 // time of the frame (bound_us) and the ratio plasma / memset, measured side by side.
+// plasma_cold/<bpp>/<single|multi>/0/<W>x<H>: the same with the caches emptied before the frame
+// and before its memset (a large buffer is written, outside the time), as the saver meets its
+// tables and its surface after sleeping between frames.
 // memset/<bpp>/<W>x<H>: the bound alone, as its own line.
 // plasma_rows/<bpp>/<single|multi>/<level>/1024x768: the 8-, 16- and 32-bit workers alone over
 // raw memory, for the plain reference and each vector level.
@@ -73,7 +76,17 @@ void Plasma_Defaults(int width, int height, int multi, int symmetry) {
 
 using Clock = std::chrono::steady_clock;
 
-void Plasma_Frame(benchmark::State& state, int bpp, int multi, int symmetry, int width, int height) {
+// Pushes the plasma's tables and surface out of every cache level by writing more bytes than
+// the caches hold.
+void Empty_Caches() {
+    static std::vector<unsigned char> flood((size_t)96 << 20);
+    static unsigned char value = 0;
+    std::memset(flood.data(), ++value, flood.size());
+    benchmark::ClobberMemory();
+}
+
+void Plasma_Frame(benchmark::State& state, int bpp, int multi, int symmetry, int width, int height,
+                  int cold) {
     if (!Open_Display(width, height, bpp)) {
         state.SkipWithError("the display could not be opened");
         return;
@@ -86,6 +99,7 @@ void Plasma_Frame(benchmark::State& state, int bpp, int multi, int symmetry, int
     }
     double plasma_seconds = 0.0, bound_seconds = 0.0;
     for (auto _ : state) {
+        if (cold) Empty_Caches();
         Clock::time_point start = Clock::now();
         if (!Draw_Plasma(Hidden_Surface, 0, 0)) {
             state.SkipWithError("Draw_Plasma failed");
@@ -94,6 +108,7 @@ void Plasma_Frame(benchmark::State& state, int bpp, int multi, int symmetry, int
         Clock::time_point drawn = Clock::now();
         int pitch = 0;
         unsigned char* memory = Lock_Surface(Hidden_Surface, &pitch);
+        if (cold) Empty_Caches();
         Clock::time_point locked = Clock::now();
         std::memset(memory, (int)(plasma_seconds > 0.0), (size_t)pitch * height);
         benchmark::ClobberMemory();
@@ -259,10 +274,20 @@ int Register_All() {
                     snprintf(name, sizeof name, "plasma/%d/%s/%d/%dx%d", bpp,
                              multi ? "multi" : "single", symmetry, size[0], size[1]);
                     benchmark::RegisterBenchmark(name, Plasma_Frame, bpp, multi, symmetry,
-                                                 size[0], size[1])
+                                                 size[0], size[1], 0)
                         ->UseManualTime()
                         ->Unit(benchmark::kMicrosecond);
                 }
+            for (int multi = 0; multi <= 1; multi++) {
+                if (bpp == 8 && multi) continue;  // 8 bits draws one plasma in either mode
+                snprintf(name, sizeof name, "plasma_cold/%d/%s/0/%dx%d", bpp,
+                         multi ? "multi" : "single", size[0], size[1]);
+                // Emptying the caches costs milliseconds: a fixed, modest count of frames.
+                benchmark::RegisterBenchmark(name, Plasma_Frame, bpp, multi, 0, size[0], size[1], 1)
+                    ->UseManualTime()
+                    ->Iterations(300)
+                    ->Unit(benchmark::kMicrosecond);
+            }
         }
         snprintf(name, sizeof name, "frame/default/%dx%d", size[0], size[1]);
         benchmark::RegisterBenchmark(name, Default_Frame, size[0], size[1])
