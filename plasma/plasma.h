@@ -6,11 +6,12 @@
 #include <cstdint>
 #include "platform/ddraw.h"
 
-// One plasma: two byte tables of (2 x width) x (2 x height) bytes, symmetric about their centre,
-// and the eight phases that move the four sampling anchors.
+// One plasma: two byte tables, each a picture of (2 x width) x (2 x height) cells symmetric about
+// its centre, of which only the upper half is stored (plasma_workers.h), and the eight phases
+// that move the four sampling anchors.
 struct Plasma_State {
-    uint8_t* table_1;  // linear distance ramp
-    uint8_t* table_2;  // sine of the distance
+    uint8_t* table_1;  // linear distance ramp, (2 x width) x height bytes
+    uint8_t* table_2;  // sine of the distance, the same size
     int32_t width;     // W, as the tables were built
     int32_t height;    // H
     int32_t contrast;  // contrast the tables were built with
