@@ -637,14 +637,14 @@ static inline void Band_On_Plane(uint8_t* plane, const uint8_t* value, int y0, i
 }
 
 // One band cut by the surface's edge, or of a width that is not whole vectors: own takes the
-// profile, the zero planes 0 (up to three).
+// profile, the zero planes 0 (up to three; a null plane is left alone).
 static void Cut_Band_On_Planes(uint8_t* own, uint8_t* zero_1, uint8_t* zero_2, uint8_t* zero_3, const uint8_t* value,
                                int y0, int h, int m) {
     if (y0 == WAVE_NO_ROW) return;
     const int first = y0 < 0 ? 0 : y0, end = y0 + m > h ? h : y0 + m;
     if (first >= end) return;
     Band_On_Plane(own, value, y0, first, end);
-    Band_On_Plane(zero_1, nullptr, y0, first, end);
+    if (zero_1) Band_On_Plane(zero_1, nullptr, y0, first, end);
     if (zero_2) Band_On_Plane(zero_2, nullptr, y0, first, end);
     if (zero_3) Band_On_Plane(zero_3, nullptr, y0, first, end);
 }
@@ -652,13 +652,14 @@ static void Cut_Band_On_Planes(uint8_t* own, uint8_t* zero_1, uint8_t* zero_2, u
 // Every band of the call on the planes of one column (c of the block, its planes from `column`),
 // in the order the rule draws them. `value` is the profile's byte at each row offset. Bands of
 // VECTORS whole vectors that lie inside the surface take the short way; with VECTORS 0 every band
-// goes the general way.
-template <int VECTORS>
+// goes the general way. With TOP 0 the bands leave the top plane alone: the caller clears it
+// over the rows they cover.
+template <int VECTORS, int TOP>
 static void Plane_Bands(uint8_t* column, int stride, int c, int passes, int h, int m, const uint8_t* value) {
     uint8_t* blue = column;
     uint8_t* green = blue + stride;
     uint8_t* red = green + stride;
-    uint8_t* top = red + stride;
+    uint8_t* top = TOP ? red + stride : nullptr;
     // 0 <= y0 <= h - m as one unsigned comparison; never true on a surface lower than the band
     // (see Column_Bands_Avx2).
     const unsigned inside = VECTORS && m <= h ? (unsigned)(h - m) : 0u;
@@ -673,7 +674,7 @@ static void Plane_Bands(uint8_t* column, int stride, int c, int passes, int h, i
                 _mm_storeu_si128((__m128i*)(red + y_red + 16 * v), profile[v]);
                 _mm_storeu_si128((__m128i*)(green + y_red + 16 * v), zero);
                 _mm_storeu_si128((__m128i*)(blue + y_red + 16 * v), zero);
-                _mm_storeu_si128((__m128i*)(top + y_red + 16 * v), zero);
+                if (TOP) _mm_storeu_si128((__m128i*)(top + y_red + 16 * v), zero);
             }
         } else {
             Cut_Band_On_Planes(red, green, blue, top, value, y_red, h, m);
@@ -681,7 +682,7 @@ static void Plane_Bands(uint8_t* column, int stride, int c, int passes, int h, i
         if (short_way && (unsigned)y_green <= inside) {
             for (int v = 0; v < VECTORS; v++) {
                 _mm_storeu_si128((__m128i*)(green + y_green + 16 * v), profile[v]);
-                _mm_storeu_si128((__m128i*)(top + y_green + 16 * v), zero);
+                if (TOP) _mm_storeu_si128((__m128i*)(top + y_green + 16 * v), zero);
             }
         } else {
             Cut_Band_On_Planes(green, top, nullptr, nullptr, value, y_green, h, m);
@@ -689,7 +690,7 @@ static void Plane_Bands(uint8_t* column, int stride, int c, int passes, int h, i
         if (short_way && (unsigned)y_blue <= inside) {
             for (int v = 0; v < VECTORS; v++) {
                 _mm_storeu_si128((__m128i*)(blue + y_blue + 16 * v), profile[v]);
-                _mm_storeu_si128((__m128i*)(top + y_blue + 16 * v), zero);
+                if (TOP) _mm_storeu_si128((__m128i*)(top + y_blue + 16 * v), zero);
             }
         } else {
             Cut_Band_On_Planes(blue, top, nullptr, nullptr, value, y_blue, h, m);
@@ -697,11 +698,12 @@ static void Plane_Bands(uint8_t* column, int stride, int c, int passes, int h, i
     }
 }
 
+template <int TOP>
 static void Column_Plane_Bands(uint8_t* column, int stride, int c, int passes, int h, int m, const uint8_t* value) {
     switch (m) {
-    case 16: Plane_Bands<1>(column, stride, c, passes, h, m, value); break;
-    case 32: Plane_Bands<2>(column, stride, c, passes, h, m, value); break;
-    default: Plane_Bands<0>(column, stride, c, passes, h, m, value); break;
+    case 16: Plane_Bands<1, TOP>(column, stride, c, passes, h, m, value); break;
+    case 32: Plane_Bands<2, TOP>(column, stride, c, passes, h, m, value); break;
+    default: Plane_Bands<0, TOP>(column, stride, c, passes, h, m, value); break;
     }
 }
 
@@ -775,7 +777,19 @@ static void Move_Plane_Groups(unsigned char* memory, int pitch, int j, uint8_t* 
 static void Draw_Planes(unsigned char* memory, int pitch, int j, int low, int high, int red_low, int red_high, int h,
                         int m, int passes, int c, const uint8_t* value, uint8_t* planes, int stride, int wide) {
     Move_Plane_Groups(memory, pitch, j, planes, stride, low, high, h, red_low, red_high, 1, wide);
-    for (int s = 0; s < STRIP; s++) Column_Plane_Bands(planes + (size_t)(4 * s) * stride, stride, c + s, passes, h, m, value);
+    for (int s = 0; s < STRIP; s++) {
+        uint8_t* column = planes + (size_t)(4 * s) * stride;
+        // Every band clears the top byte, so where a column's bands leave no gap the top plane
+        // is one clear of the rows they reach, and the bands need not store it.
+        if (Column_Gap[c + s]) {
+            Column_Plane_Bands<1>(column, stride, c + s, passes, h, m, value);
+        } else {
+            if (Column_Low[c + s] < Column_High[c + s])
+                std::memset(column + 3 * (size_t)stride + Column_Low[c + s], 0,
+                            (size_t)(Column_High[c + s] - Column_Low[c + s]));
+            Column_Plane_Bands<0>(column, stride, c + s, passes, h, m, value);
+        }
+    }
     Move_Plane_Groups(memory, pitch, j, planes, stride, low, high, h, 0, 0, 0, wide);
 }
 #endif
