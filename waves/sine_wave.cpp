@@ -217,16 +217,16 @@ static int Column_Low[ROW_BLOCK], Column_High[ROW_BLOCK];
 // of low .. high - 1.
 static int Column_Gap[ROW_BLOCK];
 
-// Column_Low, Column_High and Column_Gap of the block's count columns, the passes taken from the
-// last back.
-static void Band_Reach(int count, int passes, int waves, int h, int m) {
+// Column_Low, Column_High and Column_Gap of the block's count columns from the bands of the waves
+// first .. end - 1, the passes taken from the last back.
+static void Band_Reach(int count, int passes, int first_wave, int end_wave, int h, int m) {
     for (int c = 0; c < count; c++) {
         Column_Low[c] = h;
         Column_High[c] = 0;
         Column_Gap[c] = 0;
     }
     for (int pass = passes - 1; pass >= 0; pass--)
-        for (int k = 0; k < waves; k++) {
+        for (int k = first_wave; k < end_wave; k++) {
             const int* rows = Block_Rows[pass][k];
             int* low = Column_Low;
             int* high = Column_High;
@@ -244,9 +244,9 @@ static void Band_Reach(int count, int passes, int waves, int h, int m) {
 }
 
 // Column_Low, Column_High and Column_Gap through the processor's widest way.
-static void Reach(int wide, int count, int passes, int waves, int h, int m);
-// The same of the red wave alone, for the three waves at 32 bits.
-static int Red_Low[ROW_BLOCK], Red_High[ROW_BLOCK], Red_Gap[ROW_BLOCK];
+static void Reach(int wide, int count, int passes, int first_wave, int end_wave, int h, int m);
+// The same of each wave alone (red, green, blue), for the three waves at 32 bits.
+static int Wave_Low[3][ROW_BLOCK], Wave_High[3][ROW_BLOCK], Wave_Gap[3][ROW_BLOCK];
 
 // The scratch strip: STRIP columns of Strip_Stride pixels of up to 4 bytes (the height rounded
 // up to a multiple of 16), 32-byte aligned, grown as taller surfaces come. Without it every
@@ -373,7 +373,8 @@ static void Transpose_Strip(unsigned char* memory, int pitch, int j, uint16_t* s
 #define WAVES_AVX2 1
 
 // Band_Reach, eight columns at a time.
-__attribute__((target("avx2"))) static void Band_Reach_Avx2(int count, int passes, int waves, int h, int m) {
+__attribute__((target("avx2"))) static void Band_Reach_Avx2(int count, int passes, int first_wave, int end_wave, int h,
+                                                            int m) {
     const int wide_count = count & ~7;
     for (int c = 0; c < count; c++) {
         Column_Low[c] = h;
@@ -382,7 +383,7 @@ __attribute__((target("avx2"))) static void Band_Reach_Avx2(int count, int passe
     }
     const __m256i zero = _mm256_setzero_si256(), height = _mm256_set1_epi32(h), band = _mm256_set1_epi32(m);
     for (int pass = passes - 1; pass >= 0; pass--)
-        for (int k = 0; k < waves; k++) {
+        for (int k = first_wave; k < end_wave; k++) {
             const int* rows = Block_Rows[pass][k];
             int c = 0;
             for (; c < wide_count; c += 8) {
@@ -503,13 +504,13 @@ __attribute__((target("avx2"))) static void Column_Bands_Avx2(uint16_t* strip, i
 #define WAVES_AVX2 0
 #endif
 
-static void Reach(int wide, int count, int passes, int waves, int h, int m) {
+static void Reach(int wide, int count, int passes, int first_wave, int end_wave, int h, int m) {
 #if WAVES_AVX2
-    if (wide) Band_Reach_Avx2(count, passes, waves, h, m);
-    else Band_Reach(count, passes, waves, h, m);
+    if (wide) Band_Reach_Avx2(count, passes, first_wave, end_wave, h, m);
+    else Band_Reach(count, passes, first_wave, end_wave, h, m);
 #else
     (void)wide;
-    Band_Reach(count, passes, waves, h, m);
+    Band_Reach(count, passes, first_wave, end_wave, h, m);
 #endif
 }
 
@@ -770,13 +771,80 @@ static void Move_Plane_Groups(unsigned char* memory, int pitch, int j, uint8_t* 
     if (pending >= 0) Move_Plane_Rows(memory, pitch, j, planes, stride, pending, to_planes);
 }
 
+// Column_Low, Column_High and Column_Gap of all three waves from each wave's reach: the rows from
+// the first any band reaches to the last, and a gap wherever a wave's bands leave one or the
+// three waves' rows do not join up.
+static void Join_Wave_Reach(int count) {
+    for (int c = 0; c < count; c++) {
+        int low = Wave_Low[0][c], high = Wave_High[0][c], gap = Wave_Gap[0][c];
+        for (int k = 1; k < 3; k++) {
+            low = std::min(low, Wave_Low[k][c]);
+            high = std::max(high, Wave_High[k][c]);
+            gap |= Wave_Gap[k][c];
+        }
+        // Joined up when every row low .. high - 1 lies in the rows of some wave: walk up from
+        // low taking every wave that starts at or before the rows covered so far.
+        int covered = low, grew = 1;
+        while (grew && covered < high) {
+            grew = 0;
+            for (int k = 0; k < 3; k++)
+                if (Wave_Low[k][c] < Wave_High[k][c] && Wave_Low[k][c] <= covered && Wave_High[k][c] > covered) {
+                    covered = Wave_High[k][c];
+                    grew = 1;
+                }
+        }
+        Column_Low[c] = low;
+        Column_High[c] = high;
+        Column_Gap[c] = gap || covered < high;
+    }
+}
+
 // Every band of the call in the four columns from block + c at 32 bits with three waves, through
-// the planes (the surface at least 16 rows high). Rows that a red band covers in all four
-// columns (red_low .. red_high - 1) get every byte from the bands, so a group inside them is not
-// read first.
-static void Draw_Planes(unsigned char* memory, int pitch, int j, int low, int high, int red_low, int red_high, int h,
-                        int m, int passes, int c, const uint8_t* value, uint8_t* planes, int stride, int wide) {
-    Move_Plane_Groups(memory, pitch, j, planes, stride, low, high, h, red_low, red_high, 1, wide);
+// the planes (the surface at least 16 rows high). Only the rows some wave's bands reach in one of
+// the four columns are moved. Rows that a red band covers in all four columns get every byte from
+// the bands, so a group inside them is not read first.
+static void Plane_Group_Bands(unsigned char* memory, int pitch, int block, int c, int h, int m, int passes,
+                              const uint8_t* value, uint8_t* planes, int stride, int wide) {
+    // The rows of each wave over the four columns, in order from the top, joined where they
+    // overlap or lie closer than a group.
+    int low[3], high[3], spans = 0;
+    for (int k = 0; k < 3; k++) {
+        int l = h, e = 0;
+        for (int s = 0; s < STRIP; s++) {
+            l = std::min(l, Wave_Low[k][c + s]);
+            e = std::max(e, Wave_High[k][c + s]);
+        }
+        if (l >= e) continue;
+        int at = spans++;
+        for (; at > 0 && low[at - 1] > l; at--) {
+            low[at] = low[at - 1];
+            high[at] = high[at - 1];
+        }
+        low[at] = l;
+        high[at] = e;
+    }
+    if (!spans) return;
+    int joined = 0;
+    for (int i = 1; i < spans; i++) {
+        if (low[i] < high[joined] + 16) {
+            high[joined] = std::max(high[joined], high[i]);
+        } else {
+            joined++;
+            low[joined] = low[i];
+            high[joined] = high[i];
+        }
+    }
+    spans = joined + 1;
+    int red_low = 0, red_high = h, red_gap = 0;
+    for (int s = 0; s < STRIP; s++) {
+        red_low = std::max(red_low, Wave_Low[0][c + s]);
+        red_high = std::min(red_high, Wave_High[0][c + s]);
+        red_gap |= Wave_Gap[0][c + s];
+    }
+    if (red_gap) red_low = red_high = 0;
+    const int j = block + c;
+    for (int i = 0; i < spans; i++)
+        Move_Plane_Groups(memory, pitch, j, planes, stride, low[i], high[i], h, red_low, red_high, 1, wide);
     for (int s = 0; s < STRIP; s++) {
         uint8_t* column = planes + (size_t)(4 * s) * stride;
         // Every band clears the top byte, so where a column's bands leave no gap the top plane
@@ -790,7 +858,8 @@ static void Draw_Planes(unsigned char* memory, int pitch, int j, int low, int hi
             Column_Plane_Bands<0>(column, stride, c + s, passes, h, m, value);
         }
     }
-    Move_Plane_Groups(memory, pitch, j, planes, stride, low, high, h, 0, 0, 0, wide);
+    for (int i = 0; i < spans; i++)
+        Move_Plane_Groups(memory, pitch, j, planes, stride, low[i], high[i], h, 0, 0, 0, wide);
 }
 #endif
 
@@ -854,27 +923,21 @@ static int Surface_Waves(Wave_Routine* routine, Surface surface, int w, int h, i
         if (strip) {
             const int planes = bits == 32 && waves == 3 && h >= 16;
             if (planes) {
-                // The red wave's reach alone first: the rows whose every byte its bands set.
-                Reach(wide, count, passes, 1, h, m);
-                std::copy(Column_Low, Column_Low + count, Red_Low);
-                std::copy(Column_High, Column_High + count, Red_High);
-                std::copy(Column_Gap, Column_Gap + count, Red_Gap);
+                // Each wave's reach alone: the red wave's gives the rows whose every byte its
+                // bands set, and rows between the waves that no band reaches are not moved.
+                for (int k = 0; k < 3; k++) {
+                    Reach(wide, count, passes, k, k + 1, h, m);
+                    std::copy(Column_Low, Column_Low + count, Wave_Low[k]);
+                    std::copy(Column_High, Column_High + count, Wave_High[k]);
+                    std::copy(Column_Gap, Column_Gap + count, Wave_Gap[k]);
+                }
+                Join_Wave_Reach(count);
+            } else {
+                Reach(wide, count, passes, 0, waves, h, m);
             }
-            Reach(wide, count, passes, waves, h, m);
             for (; c + STRIP <= count; c += STRIP) {
                 if (planes) {
-                    int low = h, high = 0, red_low = 0, red_high = h, red_gap = 0;
-                    for (int s = 0; s < STRIP; s++) {
-                        low = std::min(low, Column_Low[c + s]);
-                        high = std::max(high, Column_High[c + s]);
-                        red_low = std::max(red_low, Red_Low[c + s]);
-                        red_high = std::min(red_high, Red_High[c + s]);
-                        red_gap |= Red_Gap[c + s];
-                    }
-                    if (red_gap) red_low = red_high = 0;
-                    if (low < high)
-                        Draw_Planes(memory, pitch, block + c, low, high, red_low, red_high, h, m, passes, c,
-                                    band_8, strip, Strip_Stride, wide);
+                    Plane_Group_Bands(memory, pitch, block, c, h, m, passes, band_8, strip, Strip_Stride, wide);
                     continue;
                 }
                 if (bits == 16)
