@@ -771,34 +771,6 @@ static void Move_Plane_Groups(unsigned char* memory, int pitch, int j, uint8_t* 
     if (pending >= 0) Move_Plane_Rows(memory, pitch, j, planes, stride, pending, to_planes);
 }
 
-// Column_Low, Column_High and Column_Gap of all three waves from each wave's reach: the rows from
-// the first any band reaches to the last, and a gap wherever a wave's bands leave one or the
-// three waves' rows do not join up.
-static void Join_Wave_Reach(int count) {
-    for (int c = 0; c < count; c++) {
-        int low = Wave_Low[0][c], high = Wave_High[0][c], gap = Wave_Gap[0][c];
-        for (int k = 1; k < 3; k++) {
-            low = std::min(low, Wave_Low[k][c]);
-            high = std::max(high, Wave_High[k][c]);
-            gap |= Wave_Gap[k][c];
-        }
-        // Joined up when every row low .. high - 1 lies in the rows of some wave: walk up from
-        // low taking every wave that starts at or before the rows covered so far.
-        int covered = low, grew = 1;
-        while (grew && covered < high) {
-            grew = 0;
-            for (int k = 0; k < 3; k++)
-                if (Wave_Low[k][c] < Wave_High[k][c] && Wave_Low[k][c] <= covered && Wave_High[k][c] > covered) {
-                    covered = Wave_High[k][c];
-                    grew = 1;
-                }
-        }
-        Column_Low[c] = low;
-        Column_High[c] = high;
-        Column_Gap[c] = gap || covered < high;
-    }
-}
-
 // Every band of the call in the four columns from block + c at 32 bits with three waves, through
 // the planes (the surface at least 16 rows high). Only the rows some wave's bands reach in one of
 // the four columns are moved. Rows that a red band covers in all four columns get every byte from
@@ -847,14 +819,15 @@ static void Plane_Group_Bands(unsigned char* memory, int pitch, int block, int c
         Move_Plane_Groups(memory, pitch, j, planes, stride, low[i], high[i], h, red_low, red_high, 1, wide);
     for (int s = 0; s < STRIP; s++) {
         uint8_t* column = planes + (size_t)(4 * s) * stride;
-        // Every band clears the top byte, so where a column's bands leave no gap the top plane
-        // is one clear of the rows they reach, and the bands need not store it.
-        if (Column_Gap[c + s]) {
+        // Every band clears the top byte, so where no wave's bands leave a gap in the column the
+        // top plane is one clear of the rows each wave reaches, and the bands need not store it.
+        if (Wave_Gap[0][c + s] | Wave_Gap[1][c + s] | Wave_Gap[2][c + s]) {
             Column_Plane_Bands<1>(column, stride, c + s, passes, h, m, value);
         } else {
-            if (Column_Low[c + s] < Column_High[c + s])
-                std::memset(column + 3 * (size_t)stride + Column_Low[c + s], 0,
-                            (size_t)(Column_High[c + s] - Column_Low[c + s]));
+            for (int k = 0; k < 3; k++)
+                if (Wave_Low[k][c + s] < Wave_High[k][c + s])
+                    std::memset(column + 3 * (size_t)stride + Wave_Low[k][c + s], 0,
+                                (size_t)(Wave_High[k][c + s] - Wave_Low[k][c + s]));
             Column_Plane_Bands<0>(column, stride, c + s, passes, h, m, value);
         }
     }
@@ -931,7 +904,6 @@ static int Surface_Waves(Wave_Routine* routine, Surface surface, int w, int h, i
                     std::copy(Column_High, Column_High + count, Wave_High[k]);
                     std::copy(Column_Gap, Column_Gap + count, Wave_Gap[k]);
                 }
-                Join_Wave_Reach(count);
             } else {
                 Reach(wide, count, passes, 0, waves, h, m);
             }
