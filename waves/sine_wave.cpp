@@ -539,10 +539,46 @@ static void One_Wave_Bands(Pixel* column, int c, int passes, int h, int m, const
     }
 }
 
+#if WAVES_AVX2
+// One_Wave_Bands with bands of VECTORS whole 32-byte vectors (VECTORS at least 1).
+template <typename Pixel, int VECTORS>
+__attribute__((target("avx2"))) static void One_Wave_Bands_Avx2(Pixel* column, int c, int passes, int h, int m,
+                                                                const Pixel* value) {
+    // 0 <= y0 <= h - m as one unsigned comparison (see Column_Bands_Avx2); m <= h here.
+    const unsigned inside = (unsigned)(h - m);
+    __m256i profile[VECTORS];
+    for (int v = 0; v < VECTORS; v++) profile[v] = _mm256_loadu_si256((const __m256i*)value + v);
+    for (int pass = 0; pass < passes; pass++) {
+        const int y0 = Block_Rows[pass][0][c];
+        if ((unsigned)y0 <= inside) {
+            __m256i* pixel = (__m256i*)(column + y0);
+            for (int v = 0; v < VECTORS; v++) _mm256_storeu_si256(pixel + v, profile[v]);
+            continue;
+        }
+        if (y0 == WAVE_NO_ROW) continue;
+        const int first = y0 < 0 ? 0 : y0, end = y0 + m > h ? h : y0 + m;
+        if (first < end) std::memcpy(column + first, value + (first - y0), (size_t)(end - first) * sizeof(Pixel));
+    }
+}
+#endif
+
 template <typename Pixel>
-static void One_Wave_Strip(Pixel* strip, int stride, int c, int passes, int h, int m, const Pixel* value) {
+static void One_Wave_Strip(Pixel* strip, int stride, int c, int passes, int h, int m, const Pixel* value, int wide) {
     for (int s = 0; s < STRIP; s++) {
         Pixel* column = strip + (size_t)s * stride;
+#if WAVES_AVX2
+        // Bands of whole 32-byte vectors, 32 bytes a store.
+        if (wide && m <= h) {
+            switch (m * (int)sizeof(Pixel)) {
+            case 32: One_Wave_Bands_Avx2<Pixel, 1>(column, c + s, passes, h, m, value); continue;
+            case 64: One_Wave_Bands_Avx2<Pixel, 2>(column, c + s, passes, h, m, value); continue;
+            case 128: One_Wave_Bands_Avx2<Pixel, 4>(column, c + s, passes, h, m, value); continue;
+            default: break;
+            }
+        }
+#else
+        (void)wide;
+#endif
         switch (m * (int)sizeof(Pixel)) {
         case 32: One_Wave_Bands<Pixel, 2>(column, c + s, passes, h, m, value); break;
         case 64: One_Wave_Bands<Pixel, 4>(column, c + s, passes, h, m, value); break;
@@ -558,7 +594,6 @@ template <typename Pixel>
 static void Draw_Strip(unsigned char* memory, int pitch, int block, int c, int h, int m, int passes, int waves,
                        const Pixel (*values)[WAVE_MAX_BAND_WIDTH], const uint32_t* keep, Pixel* strip, int stride,
                        int wide) {
-    (void)wide;
     int low = h, high = 0;
     for (int s = 0; s < STRIP; s++) {
         if (Column_Low[c + s] < low) low = Column_Low[c + s];
@@ -577,7 +612,7 @@ static void Draw_Strip(unsigned char* memory, int pitch, int block, int c, int h
     }
     Transpose_Strip(memory, pitch, j, strip, stride, low, full_low, 1);
     Transpose_Strip(memory, pitch, j, strip, stride, full_high, high, 1);
-    if (waves == 1) One_Wave_Strip(strip, stride, c, passes, h, m, values[0]);
+    if (waves == 1) One_Wave_Strip(strip, stride, c, passes, h, m, values[0], wide);
     else
 #if WAVES_AVX2
     if (wide) Column_Bands_Avx2(strip, stride, c, passes, waves, h, m, values, keep);
