@@ -734,8 +734,57 @@ static void Plane_Bands(uint8_t* column, int stride, int c, int passes, int h, i
     }
 }
 
+#if WAVES_AVX2
+// Plane_Bands of bands of 32 rows inside the surface, one 32-byte store a plane.
 template <int TOP>
-static void Column_Plane_Bands(uint8_t* column, int stride, int c, int passes, int h, int m, const uint8_t* value) {
+__attribute__((target("avx2"))) static void Plane_Bands_32_Avx2(uint8_t* column, int stride, int c, int passes, int h,
+                                                                const uint8_t* value) {
+    uint8_t* blue = column;
+    uint8_t* green = blue + stride;
+    uint8_t* red = green + stride;
+    uint8_t* top = TOP ? red + stride : nullptr;
+    const int m = 32;
+    // 0 <= y0 <= h - m as one unsigned comparison; m <= h here.
+    const unsigned inside = (unsigned)(h - m);
+    const __m256i profile = _mm256_loadu_si256((const __m256i*)value);
+    const __m256i zero = _mm256_setzero_si256();
+    for (int pass = 0; pass < passes; pass++) {
+        const int y_red = Block_Rows[pass][0][c], y_green = Block_Rows[pass][1][c], y_blue = Block_Rows[pass][2][c];
+        if ((unsigned)y_red <= inside) {
+            _mm256_storeu_si256((__m256i*)(red + y_red), profile);
+            _mm256_storeu_si256((__m256i*)(green + y_red), zero);
+            _mm256_storeu_si256((__m256i*)(blue + y_red), zero);
+            if (TOP) _mm256_storeu_si256((__m256i*)(top + y_red), zero);
+        } else {
+            Cut_Band_On_Planes(red, green, blue, top, value, y_red, h, m);
+        }
+        if ((unsigned)y_green <= inside) {
+            _mm256_storeu_si256((__m256i*)(green + y_green), profile);
+            if (TOP) _mm256_storeu_si256((__m256i*)(top + y_green), zero);
+        } else {
+            Cut_Band_On_Planes(green, top, nullptr, nullptr, value, y_green, h, m);
+        }
+        if ((unsigned)y_blue <= inside) {
+            _mm256_storeu_si256((__m256i*)(blue + y_blue), profile);
+            if (TOP) _mm256_storeu_si256((__m256i*)(top + y_blue), zero);
+        } else {
+            Cut_Band_On_Planes(blue, top, nullptr, nullptr, value, y_blue, h, m);
+        }
+    }
+}
+#endif
+
+template <int TOP>
+static void Column_Plane_Bands(uint8_t* column, int stride, int c, int passes, int h, int m, const uint8_t* value,
+                               int wide) {
+#if WAVES_AVX2
+    if (wide && m == 32 && m <= h) {
+        Plane_Bands_32_Avx2<TOP>(column, stride, c, passes, h, value);
+        return;
+    }
+#else
+    (void)wide;
+#endif
     switch (m) {
     case 16: Plane_Bands<1, TOP>(column, stride, c, passes, h, m, value); break;
     case 32: Plane_Bands<2, TOP>(column, stride, c, passes, h, m, value); break;
@@ -857,13 +906,13 @@ static void Plane_Group_Bands(unsigned char* memory, int pitch, int block, int c
         // Every band clears the top byte, so where no wave's bands leave a gap in the column the
         // top plane is one clear of the rows each wave reaches, and the bands need not store it.
         if (Wave_Gap[0][c + s] | Wave_Gap[1][c + s] | Wave_Gap[2][c + s]) {
-            Column_Plane_Bands<1>(column, stride, c + s, passes, h, m, value);
+            Column_Plane_Bands<1>(column, stride, c + s, passes, h, m, value, wide);
         } else {
             for (int k = 0; k < 3; k++)
                 if (Wave_Low[k][c + s] < Wave_High[k][c + s])
                     std::memset(column + 3 * (size_t)stride + Wave_Low[k][c + s], 0,
                                 (size_t)(Wave_High[k][c + s] - Wave_Low[k][c + s]));
-            Column_Plane_Bands<0>(column, stride, c + s, passes, h, m, value);
+            Column_Plane_Bands<0>(column, stride, c + s, passes, h, m, value, wide);
         }
     }
     for (int i = 0; i < spans; i++)
