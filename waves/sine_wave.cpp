@@ -201,7 +201,7 @@ static inline void Draw_Band(unsigned char* memory, int pitch, int j, int y0, in
 // a scratch strip where each column's rows lie next to each other (a 4 x 4 transpose), every
 // band is applied there, a few pixels per vector operation, and the rows are copied back. One
 // wave's bands replace whole pixels and are plain copies there; three waves at 32 bits keep the
-// strip as byte planes, where their bands are plain stores too (Draw_Planes). The columns left
+// strip as byte planes, where their bands are plain stores too (Plane_Group_Bands). The columns left
 // over at the right edge are drawn straight into the surface.
 
 // Columns whose rows are computed together before their bands are drawn.
