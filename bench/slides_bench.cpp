@@ -10,6 +10,8 @@
 // band 16, amplitude 120, variance 20) into a W x W slide (the counter recomputed_ppm: columns in
 // a million whose row was recomputed with the sines), and in every iteration a memcpy of that
 // slide's bytes (bound_us, ratio); bound/sine/...: the same memcpy on its own.
+// sine/sine_waves_preset/384/32: the same with the wave settings of the curated "Sine Waves"
+// preset (three waves, 64 passes, band 32, amplitude 120, variance 40, density 0.002).
 // clear/<W>/<bpp>: one Clear of a W x W slide, and in every iteration a memset of the same bytes
 // (bound_us, ratio).
 #include <benchmark/benchmark.h>
@@ -64,6 +66,15 @@ void Busy_Waves() {
     Plasma_Settings.wave_variance = 20;
     Plasma_Settings.wave_density = 0.01;
     Plasma_Settings.wave_band_width = 16;
+}
+
+// The waves of the curated "Sine Waves" preset (data/presets.txt).
+void Sine_Waves_Preset_Waves() {
+    Plasma_Settings.wave_pixels_per_frame = 64;
+    Plasma_Settings.wave_amplitude = 120;
+    Plasma_Settings.wave_variance = 40;
+    Plasma_Settings.wave_density = 0.002;
+    Plasma_Settings.wave_band_width = 32;
 }
 
 // Settings of the run: the plasma sized to the quadrant, the slides and, for objects, one set of
@@ -142,6 +153,7 @@ void Report_Bound(benchmark::State& state, double frame_seconds, double bound_se
     state.SetLabel(label);
 }
 
+// multi 2: the three waves with the settings of the "Sine Waves" preset.
 void Sine_Frame(benchmark::State& state, int multi, int side, int bpp) {
     Surface slide = nullptr;
     if (!Open_Display(bpp) || !Create_SYSTEM_Surface(&slide, side, side)) {
@@ -149,8 +161,9 @@ void Sine_Frame(benchmark::State& state, int multi, int side, int bpp) {
         return;
     }
     std::memset(&Plasma_Settings, 0, sizeof Plasma_Settings);
-    Busy_Waves();
-    Plasma_Settings.multicolour_waves = multi;
+    if (multi == 2) Sine_Waves_Preset_Waves();
+    else Busy_Waves();
+    Plasma_Settings.multicolour_waves = multi != 0;
     const long long columns = Wave_Rows_Computed, recomputed = Wave_Rows_Recomputed;
     const size_t bytes = Slide_Bytes(side, bpp);
     std::vector<unsigned char> from(bytes, 1), to(bytes, 0);
@@ -246,6 +259,9 @@ int Register_All() {
                 benchmark::RegisterBenchmark(bound, Memcpy_Bound, Slide_Bytes(side, bpp))
                     ->Unit(benchmark::kMicrosecond);
             }
+    benchmark::RegisterBenchmark("sine/sine_waves_preset/384/32", Sine_Frame, 2, 384, 32)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseManualTime();
     for (int side : sides)
         for (int bpp : {8, 16, 24, 32}) {
             snprintf(name, sizeof name, "clear/%d/%d", side, bpp);

@@ -201,7 +201,7 @@ static inline void Draw_Band(unsigned char* memory, int pitch, int j, int y0, in
 // a scratch strip where each column's rows lie next to each other (a 4 x 4 transpose), every
 // band is applied there, a few pixels per vector operation, and the rows are copied back. One
 // wave's bands replace whole pixels and are plain copies there; three waves at 32 bits keep the
-// strip as byte planes, where their bands are plain stores too (Draw_Planes). The columns left
+// strip as byte planes, where their bands are plain stores too (Plane_Group_Bands). The columns left
 // over at the right edge are drawn straight into the surface.
 
 // Columns whose rows are computed together before their bands are drawn.
@@ -217,16 +217,16 @@ static int Column_Low[ROW_BLOCK], Column_High[ROW_BLOCK];
 // of low .. high - 1.
 static int Column_Gap[ROW_BLOCK];
 
-// Column_Low, Column_High and Column_Gap of the block's count columns, the passes taken from the
-// last back.
-static void Band_Reach(int count, int passes, int waves, int h, int m) {
+// Column_Low, Column_High and Column_Gap of the block's count columns from the bands of the waves
+// first .. end - 1, the passes taken from the last back.
+static void Band_Reach(int count, int passes, int first_wave, int end_wave, int h, int m) {
     for (int c = 0; c < count; c++) {
         Column_Low[c] = h;
         Column_High[c] = 0;
         Column_Gap[c] = 0;
     }
     for (int pass = passes - 1; pass >= 0; pass--)
-        for (int k = 0; k < waves; k++) {
+        for (int k = first_wave; k < end_wave; k++) {
             const int* rows = Block_Rows[pass][k];
             int* low = Column_Low;
             int* high = Column_High;
@@ -244,9 +244,9 @@ static void Band_Reach(int count, int passes, int waves, int h, int m) {
 }
 
 // Column_Low, Column_High and Column_Gap through the processor's widest way.
-static void Reach(int wide, int count, int passes, int waves, int h, int m);
-// The same of the red wave alone, for the three waves at 32 bits.
-static int Red_Low[ROW_BLOCK], Red_High[ROW_BLOCK], Red_Gap[ROW_BLOCK];
+static void Reach(int wide, int count, int passes, int first_wave, int end_wave, int h, int m);
+// The same of each wave alone (red, green, blue), for the three waves at 32 bits.
+static int Wave_Low[3][ROW_BLOCK], Wave_High[3][ROW_BLOCK], Wave_Gap[3][ROW_BLOCK];
 
 // The scratch strip: STRIP columns of Strip_Stride pixels of up to 4 bytes (the height rounded
 // up to a multiple of 16), 32-byte aligned, grown as taller surfaces come. Without it every
@@ -373,7 +373,8 @@ static void Transpose_Strip(unsigned char* memory, int pitch, int j, uint16_t* s
 #define WAVES_AVX2 1
 
 // Band_Reach, eight columns at a time.
-__attribute__((target("avx2"))) static void Band_Reach_Avx2(int count, int passes, int waves, int h, int m) {
+__attribute__((target("avx2"))) static void Band_Reach_Avx2(int count, int passes, int first_wave, int end_wave, int h,
+                                                            int m) {
     const int wide_count = count & ~7;
     for (int c = 0; c < count; c++) {
         Column_Low[c] = h;
@@ -382,7 +383,7 @@ __attribute__((target("avx2"))) static void Band_Reach_Avx2(int count, int passe
     }
     const __m256i zero = _mm256_setzero_si256(), height = _mm256_set1_epi32(h), band = _mm256_set1_epi32(m);
     for (int pass = passes - 1; pass >= 0; pass--)
-        for (int k = 0; k < waves; k++) {
+        for (int k = first_wave; k < end_wave; k++) {
             const int* rows = Block_Rows[pass][k];
             int c = 0;
             for (; c < wide_count; c += 8) {
@@ -503,13 +504,13 @@ __attribute__((target("avx2"))) static void Column_Bands_Avx2(uint16_t* strip, i
 #define WAVES_AVX2 0
 #endif
 
-static void Reach(int wide, int count, int passes, int waves, int h, int m) {
+static void Reach(int wide, int count, int passes, int first_wave, int end_wave, int h, int m) {
 #if WAVES_AVX2
-    if (wide) Band_Reach_Avx2(count, passes, waves, h, m);
-    else Band_Reach(count, passes, waves, h, m);
+    if (wide) Band_Reach_Avx2(count, passes, first_wave, end_wave, h, m);
+    else Band_Reach(count, passes, first_wave, end_wave, h, m);
 #else
     (void)wide;
-    Band_Reach(count, passes, waves, h, m);
+    Band_Reach(count, passes, first_wave, end_wave, h, m);
 #endif
 }
 
@@ -538,10 +539,46 @@ static void One_Wave_Bands(Pixel* column, int c, int passes, int h, int m, const
     }
 }
 
+#if WAVES_AVX2
+// One_Wave_Bands with bands of VECTORS whole 32-byte vectors (VECTORS at least 1).
+template <typename Pixel, int VECTORS>
+__attribute__((target("avx2"))) static void One_Wave_Bands_Avx2(Pixel* column, int c, int passes, int h, int m,
+                                                                const Pixel* value) {
+    // 0 <= y0 <= h - m as one unsigned comparison (see Column_Bands_Avx2); m <= h here.
+    const unsigned inside = (unsigned)(h - m);
+    __m256i profile[VECTORS];
+    for (int v = 0; v < VECTORS; v++) profile[v] = _mm256_loadu_si256((const __m256i*)value + v);
+    for (int pass = 0; pass < passes; pass++) {
+        const int y0 = Block_Rows[pass][0][c];
+        if ((unsigned)y0 <= inside) {
+            __m256i* pixel = (__m256i*)(column + y0);
+            for (int v = 0; v < VECTORS; v++) _mm256_storeu_si256(pixel + v, profile[v]);
+            continue;
+        }
+        if (y0 == WAVE_NO_ROW) continue;
+        const int first = y0 < 0 ? 0 : y0, end = y0 + m > h ? h : y0 + m;
+        if (first < end) std::memcpy(column + first, value + (first - y0), (size_t)(end - first) * sizeof(Pixel));
+    }
+}
+#endif
+
 template <typename Pixel>
-static void One_Wave_Strip(Pixel* strip, int stride, int c, int passes, int h, int m, const Pixel* value) {
+static void One_Wave_Strip(Pixel* strip, int stride, int c, int passes, int h, int m, const Pixel* value, int wide) {
     for (int s = 0; s < STRIP; s++) {
         Pixel* column = strip + (size_t)s * stride;
+#if WAVES_AVX2
+        // Bands of whole 32-byte vectors, 32 bytes a store.
+        if (wide && m <= h) {
+            switch (m * (int)sizeof(Pixel)) {
+            case 32: One_Wave_Bands_Avx2<Pixel, 1>(column, c + s, passes, h, m, value); continue;
+            case 64: One_Wave_Bands_Avx2<Pixel, 2>(column, c + s, passes, h, m, value); continue;
+            case 128: One_Wave_Bands_Avx2<Pixel, 4>(column, c + s, passes, h, m, value); continue;
+            default: break;
+            }
+        }
+#else
+        (void)wide;
+#endif
         switch (m * (int)sizeof(Pixel)) {
         case 32: One_Wave_Bands<Pixel, 2>(column, c + s, passes, h, m, value); break;
         case 64: One_Wave_Bands<Pixel, 4>(column, c + s, passes, h, m, value); break;
@@ -557,7 +594,6 @@ template <typename Pixel>
 static void Draw_Strip(unsigned char* memory, int pitch, int block, int c, int h, int m, int passes, int waves,
                        const Pixel (*values)[WAVE_MAX_BAND_WIDTH], const uint32_t* keep, Pixel* strip, int stride,
                        int wide) {
-    (void)wide;
     int low = h, high = 0;
     for (int s = 0; s < STRIP; s++) {
         if (Column_Low[c + s] < low) low = Column_Low[c + s];
@@ -576,7 +612,7 @@ static void Draw_Strip(unsigned char* memory, int pitch, int block, int c, int h
     }
     Transpose_Strip(memory, pitch, j, strip, stride, low, full_low, 1);
     Transpose_Strip(memory, pitch, j, strip, stride, full_high, high, 1);
-    if (waves == 1) One_Wave_Strip(strip, stride, c, passes, h, m, values[0]);
+    if (waves == 1) One_Wave_Strip(strip, stride, c, passes, h, m, values[0], wide);
     else
 #if WAVES_AVX2
     if (wide) Column_Bands_Avx2(strip, stride, c, passes, waves, h, m, values, keep);
@@ -637,14 +673,14 @@ static inline void Band_On_Plane(uint8_t* plane, const uint8_t* value, int y0, i
 }
 
 // One band cut by the surface's edge, or of a width that is not whole vectors: own takes the
-// profile, the zero planes 0 (up to three).
+// profile, the zero planes 0 (up to three; a null plane is left alone).
 static void Cut_Band_On_Planes(uint8_t* own, uint8_t* zero_1, uint8_t* zero_2, uint8_t* zero_3, const uint8_t* value,
                                int y0, int h, int m) {
     if (y0 == WAVE_NO_ROW) return;
     const int first = y0 < 0 ? 0 : y0, end = y0 + m > h ? h : y0 + m;
     if (first >= end) return;
     Band_On_Plane(own, value, y0, first, end);
-    Band_On_Plane(zero_1, nullptr, y0, first, end);
+    if (zero_1) Band_On_Plane(zero_1, nullptr, y0, first, end);
     if (zero_2) Band_On_Plane(zero_2, nullptr, y0, first, end);
     if (zero_3) Band_On_Plane(zero_3, nullptr, y0, first, end);
 }
@@ -652,13 +688,14 @@ static void Cut_Band_On_Planes(uint8_t* own, uint8_t* zero_1, uint8_t* zero_2, u
 // Every band of the call on the planes of one column (c of the block, its planes from `column`),
 // in the order the rule draws them. `value` is the profile's byte at each row offset. Bands of
 // VECTORS whole vectors that lie inside the surface take the short way; with VECTORS 0 every band
-// goes the general way.
-template <int VECTORS>
+// goes the general way. With TOP 0 the bands leave the top plane alone: the caller clears it
+// over the rows they cover.
+template <int VECTORS, int TOP>
 static void Plane_Bands(uint8_t* column, int stride, int c, int passes, int h, int m, const uint8_t* value) {
     uint8_t* blue = column;
     uint8_t* green = blue + stride;
     uint8_t* red = green + stride;
-    uint8_t* top = red + stride;
+    uint8_t* top = TOP ? red + stride : nullptr;
     // 0 <= y0 <= h - m as one unsigned comparison; never true on a surface lower than the band
     // (see Column_Bands_Avx2).
     const unsigned inside = VECTORS && m <= h ? (unsigned)(h - m) : 0u;
@@ -673,7 +710,7 @@ static void Plane_Bands(uint8_t* column, int stride, int c, int passes, int h, i
                 _mm_storeu_si128((__m128i*)(red + y_red + 16 * v), profile[v]);
                 _mm_storeu_si128((__m128i*)(green + y_red + 16 * v), zero);
                 _mm_storeu_si128((__m128i*)(blue + y_red + 16 * v), zero);
-                _mm_storeu_si128((__m128i*)(top + y_red + 16 * v), zero);
+                if (TOP) _mm_storeu_si128((__m128i*)(top + y_red + 16 * v), zero);
             }
         } else {
             Cut_Band_On_Planes(red, green, blue, top, value, y_red, h, m);
@@ -681,7 +718,7 @@ static void Plane_Bands(uint8_t* column, int stride, int c, int passes, int h, i
         if (short_way && (unsigned)y_green <= inside) {
             for (int v = 0; v < VECTORS; v++) {
                 _mm_storeu_si128((__m128i*)(green + y_green + 16 * v), profile[v]);
-                _mm_storeu_si128((__m128i*)(top + y_green + 16 * v), zero);
+                if (TOP) _mm_storeu_si128((__m128i*)(top + y_green + 16 * v), zero);
             }
         } else {
             Cut_Band_On_Planes(green, top, nullptr, nullptr, value, y_green, h, m);
@@ -689,7 +726,7 @@ static void Plane_Bands(uint8_t* column, int stride, int c, int passes, int h, i
         if (short_way && (unsigned)y_blue <= inside) {
             for (int v = 0; v < VECTORS; v++) {
                 _mm_storeu_si128((__m128i*)(blue + y_blue + 16 * v), profile[v]);
-                _mm_storeu_si128((__m128i*)(top + y_blue + 16 * v), zero);
+                if (TOP) _mm_storeu_si128((__m128i*)(top + y_blue + 16 * v), zero);
             }
         } else {
             Cut_Band_On_Planes(blue, top, nullptr, nullptr, value, y_blue, h, m);
@@ -697,11 +734,61 @@ static void Plane_Bands(uint8_t* column, int stride, int c, int passes, int h, i
     }
 }
 
-static void Column_Plane_Bands(uint8_t* column, int stride, int c, int passes, int h, int m, const uint8_t* value) {
+#if WAVES_AVX2
+// Plane_Bands of bands of 32 rows inside the surface, one 32-byte store a plane.
+template <int TOP>
+__attribute__((target("avx2"))) static void Plane_Bands_32_Avx2(uint8_t* column, int stride, int c, int passes, int h,
+                                                                const uint8_t* value) {
+    uint8_t* blue = column;
+    uint8_t* green = blue + stride;
+    uint8_t* red = green + stride;
+    uint8_t* top = TOP ? red + stride : nullptr;
+    const int m = 32;
+    // 0 <= y0 <= h - m as one unsigned comparison; m <= h here.
+    const unsigned inside = (unsigned)(h - m);
+    const __m256i profile = _mm256_loadu_si256((const __m256i*)value);
+    const __m256i zero = _mm256_setzero_si256();
+    for (int pass = 0; pass < passes; pass++) {
+        const int y_red = Block_Rows[pass][0][c], y_green = Block_Rows[pass][1][c], y_blue = Block_Rows[pass][2][c];
+        if ((unsigned)y_red <= inside) {
+            _mm256_storeu_si256((__m256i*)(red + y_red), profile);
+            _mm256_storeu_si256((__m256i*)(green + y_red), zero);
+            _mm256_storeu_si256((__m256i*)(blue + y_red), zero);
+            if (TOP) _mm256_storeu_si256((__m256i*)(top + y_red), zero);
+        } else {
+            Cut_Band_On_Planes(red, green, blue, top, value, y_red, h, m);
+        }
+        if ((unsigned)y_green <= inside) {
+            _mm256_storeu_si256((__m256i*)(green + y_green), profile);
+            if (TOP) _mm256_storeu_si256((__m256i*)(top + y_green), zero);
+        } else {
+            Cut_Band_On_Planes(green, top, nullptr, nullptr, value, y_green, h, m);
+        }
+        if ((unsigned)y_blue <= inside) {
+            _mm256_storeu_si256((__m256i*)(blue + y_blue), profile);
+            if (TOP) _mm256_storeu_si256((__m256i*)(top + y_blue), zero);
+        } else {
+            Cut_Band_On_Planes(blue, top, nullptr, nullptr, value, y_blue, h, m);
+        }
+    }
+}
+#endif
+
+template <int TOP>
+static void Column_Plane_Bands(uint8_t* column, int stride, int c, int passes, int h, int m, const uint8_t* value,
+                               int wide) {
+#if WAVES_AVX2
+    if (wide && m == 32 && m <= h) {
+        Plane_Bands_32_Avx2<TOP>(column, stride, c, passes, h, value);
+        return;
+    }
+#else
+    (void)wide;
+#endif
     switch (m) {
-    case 16: Plane_Bands<1>(column, stride, c, passes, h, m, value); break;
-    case 32: Plane_Bands<2>(column, stride, c, passes, h, m, value); break;
-    default: Plane_Bands<0>(column, stride, c, passes, h, m, value); break;
+    case 16: Plane_Bands<1, TOP>(column, stride, c, passes, h, m, value); break;
+    case 32: Plane_Bands<2, TOP>(column, stride, c, passes, h, m, value); break;
+    default: Plane_Bands<0, TOP>(column, stride, c, passes, h, m, value); break;
     }
 }
 
@@ -769,14 +856,67 @@ static void Move_Plane_Groups(unsigned char* memory, int pitch, int j, uint8_t* 
 }
 
 // Every band of the call in the four columns from block + c at 32 bits with three waves, through
-// the planes (the surface at least 16 rows high). Rows that a red band covers in all four
-// columns (red_low .. red_high - 1) get every byte from the bands, so a group inside them is not
-// read first.
-static void Draw_Planes(unsigned char* memory, int pitch, int j, int low, int high, int red_low, int red_high, int h,
-                        int m, int passes, int c, const uint8_t* value, uint8_t* planes, int stride, int wide) {
-    Move_Plane_Groups(memory, pitch, j, planes, stride, low, high, h, red_low, red_high, 1, wide);
-    for (int s = 0; s < STRIP; s++) Column_Plane_Bands(planes + (size_t)(4 * s) * stride, stride, c + s, passes, h, m, value);
-    Move_Plane_Groups(memory, pitch, j, planes, stride, low, high, h, 0, 0, 0, wide);
+// the planes (the surface at least 16 rows high). Only the rows some wave's bands reach in one of
+// the four columns are moved. Rows that a red band covers in all four columns get every byte from
+// the bands, so a group inside them is not read first.
+static void Plane_Group_Bands(unsigned char* memory, int pitch, int block, int c, int h, int m, int passes,
+                              const uint8_t* value, uint8_t* planes, int stride, int wide) {
+    // The rows of each wave over the four columns, in order from the top, joined where they
+    // overlap or lie closer than a group.
+    int low[3], high[3], spans = 0;
+    for (int k = 0; k < 3; k++) {
+        int l = h, e = 0;
+        for (int s = 0; s < STRIP; s++) {
+            l = std::min(l, Wave_Low[k][c + s]);
+            e = std::max(e, Wave_High[k][c + s]);
+        }
+        if (l >= e) continue;
+        int at = spans++;
+        for (; at > 0 && low[at - 1] > l; at--) {
+            low[at] = low[at - 1];
+            high[at] = high[at - 1];
+        }
+        low[at] = l;
+        high[at] = e;
+    }
+    if (!spans) return;
+    int joined = 0;
+    for (int i = 1; i < spans; i++) {
+        if (low[i] < high[joined] + 16) {
+            high[joined] = std::max(high[joined], high[i]);
+        } else {
+            joined++;
+            low[joined] = low[i];
+            high[joined] = high[i];
+        }
+    }
+    spans = joined + 1;
+    int red_low = 0, red_high = h, red_gap = 0;
+    for (int s = 0; s < STRIP; s++) {
+        red_low = std::max(red_low, Wave_Low[0][c + s]);
+        red_high = std::min(red_high, Wave_High[0][c + s]);
+        red_gap |= Wave_Gap[0][c + s];
+    }
+    if (red_gap) red_low = red_high = 0;
+    const int j = block + c;
+    for (int i = 0; i < spans; i++)
+        Move_Plane_Groups(memory, pitch, j, planes, stride, low[i], high[i], h, red_low, red_high, 1, wide);
+    for (int s = 0; s < STRIP; s++) {
+        uint8_t* column = planes + (size_t)(4 * s) * stride;
+        // Every band clears the top byte, so where no wave's bands leave a gap in the column the
+        // top plane is one clear of the rows each wave reaches, and the bands need not store it.
+        if (Wave_Gap[0][c + s] | Wave_Gap[1][c + s] | Wave_Gap[2][c + s]) {
+            Column_Plane_Bands<1>(column, stride, c + s, passes, h, m, value, wide);
+        } else {
+            for (int k = 0; k < 3; k++)
+                if (Wave_Low[k][c + s] < Wave_High[k][c + s])
+                    std::memset(column + 3 * (size_t)stride + Wave_Low[k][c + s], 0,
+                                (size_t)(Wave_High[k][c + s] - Wave_Low[k][c + s]));
+            Column_Plane_Bands<0>(column, stride, c + s, passes, h, m, value, wide);
+        }
+    }
+    for (int i = 0; i < spans; i++)
+        Move_Plane_Groups(memory, pitch, j, planes, stride, low[i], high[i], h, 0, 0, 0, wide);
 }
 #endif
 
@@ -840,27 +980,20 @@ static int Surface_Waves(Wave_Routine* routine, Surface surface, int w, int h, i
         if (strip) {
             const int planes = bits == 32 && waves == 3 && h >= 16;
             if (planes) {
-                // The red wave's reach alone first: the rows whose every byte its bands set.
-                Reach(wide, count, passes, 1, h, m);
-                std::copy(Column_Low, Column_Low + count, Red_Low);
-                std::copy(Column_High, Column_High + count, Red_High);
-                std::copy(Column_Gap, Column_Gap + count, Red_Gap);
+                // Each wave's reach alone: the red wave's gives the rows whose every byte its
+                // bands set, and rows between the waves that no band reaches are not moved.
+                for (int k = 0; k < 3; k++) {
+                    Reach(wide, count, passes, k, k + 1, h, m);
+                    std::copy(Column_Low, Column_Low + count, Wave_Low[k]);
+                    std::copy(Column_High, Column_High + count, Wave_High[k]);
+                    std::copy(Column_Gap, Column_Gap + count, Wave_Gap[k]);
+                }
+            } else {
+                Reach(wide, count, passes, 0, waves, h, m);
             }
-            Reach(wide, count, passes, waves, h, m);
             for (; c + STRIP <= count; c += STRIP) {
                 if (planes) {
-                    int low = h, high = 0, red_low = 0, red_high = h, red_gap = 0;
-                    for (int s = 0; s < STRIP; s++) {
-                        low = std::min(low, Column_Low[c + s]);
-                        high = std::max(high, Column_High[c + s]);
-                        red_low = std::max(red_low, Red_Low[c + s]);
-                        red_high = std::min(red_high, Red_High[c + s]);
-                        red_gap |= Red_Gap[c + s];
-                    }
-                    if (red_gap) red_low = red_high = 0;
-                    if (low < high)
-                        Draw_Planes(memory, pitch, block + c, low, high, red_low, red_high, h, m, passes, c,
-                                    band_8, strip, Strip_Stride, wide);
+                    Plane_Group_Bands(memory, pitch, block, c, h, m, passes, band_8, strip, Strip_Stride, wide);
                     continue;
                 }
                 if (bits == 16)
