@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "display/pixel_ops.h"
@@ -248,6 +249,52 @@ TEST_F(Object_Queue, ColourBlendOfRedOverBlueAt32Bits) {
     EXPECT_EQ(0xFF000000u, Light_Blend_Pixel_32(0x00FF00u, 0xFF000000u));
     // The light blend keeps the slide's hue and saturation and adds the object's brightness.
     EXPECT_EQ(0xFF0000u, Light_Blend_Pixel_32(0x808080u, 0x800000u));
+}
+
+// A row of light blends (eight pairs at a time where the processor can) gives every pixel the
+// pair rule gives: over channel bytes at the edges of the float steps (0, 1, 127, 128, 254,
+// 255: greys, equal largest channels, hues that wrap below 0, values that reach 1), black on
+// either side, top bytes set, many random pairs, and rows whose lengths leave tails.
+TEST(Light_Blend_Row, EveryPixelIsThePairRules) {
+    const uint32_t edges[] = {0, 1, 2, 127, 128, 200, 254, 255};
+    std::vector<uint32_t> source, dest;
+    for (uint32_t r : edges)
+        for (uint32_t g : edges)
+            for (uint32_t b : edges) {
+                uint32_t d = (r << 16) | (g << 8) | b;
+                for (uint32_t s : {0x000000u, 0x010000u, 0x000080u, 0x7F7F7Fu, 0xFF0000u, 0x00FFFFu, 0xFFFFFFu,
+                                   0x01000000u, 0xA5123456u}) {
+                    dest.push_back(d | ((r ^ b) << 24));
+                    source.push_back(s);
+                }
+            }
+    uint32_t seed = 99;
+    for (int k = 0; k < 400000; k++) {
+        seed = seed * 1103515245u + 12345u;
+        uint32_t d = seed;
+        seed = seed * 1103515245u + 12345u;
+        // Smaller bytes now and then, where the value's sum stays below 1.
+        uint32_t s = (k & 3) ? seed : seed & 0x3F1F7Fu;
+        dest.push_back(d);
+        source.push_back(s);
+    }
+    std::vector<uint32_t> expected(dest.size());
+    for (size_t i = 0; i < dest.size(); i++) expected[i] = Light_Blend_Pixel_32(source[i], dest[i]);
+    std::vector<uint32_t> got = dest;
+    const int lengths[] = {1, 7, 8, 9, 31, 1021};
+    size_t at = 0;
+    for (int n = 0; at < got.size(); n++) {
+        int count = (int)std::min<size_t>((size_t)lengths[n % 6], got.size() - at);
+        Light_Blend_Row_32(&got[at], &source[at], count);
+        at += (size_t)count;
+    }
+    int wrong = 0;
+    for (size_t i = 0; i < got.size() && wrong < 5; i++)
+        if (got[i] != expected[i]) {
+            ADD_FAILURE() << std::hex << "source " << source[i] << " over " << dest[i] << ": " << got[i] << " not "
+                          << expected[i];
+            wrong++;
+        }
 }
 
 // The 16-bit colour blend is the plain mean of the two HSV triples, computed by the display's
