@@ -250,7 +250,45 @@ __attribute__((target("avx2"))) static int Light_Row_Avx2(uint32_t* d, const uin
     }
     return x;
 }
+
+// The colour blend of eight pairs at a time: each channel's 80/20 mix by the same steps the
+// table of mixes is made with (so the bytes are the table's), a black source keeping the
+// destination and a black destination taking the source. Returns the first pixel not done.
+__attribute__((target("avx2"))) static int Colour_Row_Avx2(uint32_t* d, const uint32_t* s, int count) {
+    const __m256i low_bytes = _mm256_set1_epi32(0xFFFFFF), byte = _mm256_set1_epi32(0xFF);
+    const __m256 one_255th = _mm256_set1_ps(One_255th), eight_tenths = _mm256_set1_ps(0.8f);
+    const __m256 two_tenths = _mm256_set1_ps(0.2f), scale = _mm256_set1_ps(255.0f);
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        const __m256i dv = _mm256_loadu_si256((const __m256i*)(d + x));
+        const __m256i sv = _mm256_loadu_si256((const __m256i*)(s + x));
+        const __m256i no_source = _mm256_cmpeq_epi32(_mm256_and_si256(sv, low_bytes), _mm256_setzero_si256());
+        const __m256i no_dest = _mm256_cmpeq_epi32(_mm256_and_si256(dv, low_bytes), _mm256_setzero_si256());
+        __m256i out = _mm256_setzero_si256();
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const __m256 dc = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(dv, shift), byte));
+            const __m256 sc = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(sv, shift), byte));
+            const __m256 mixed = _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(dc, one_255th), eight_tenths),
+                                               _mm256_mul_ps(_mm256_mul_ps(sc, one_255th), two_tenths));
+            const __m256i channel = _mm256_and_si256(_mm256_cvttps_epi32(_mm256_mul_ps(mixed, scale)), byte);
+            out = _mm256_or_si256(out, _mm256_sllv_epi32(channel, _mm256_set1_epi32(shift)));
+        }
+        out = _mm256_blendv_epi8(out, sv, no_dest);
+        out = _mm256_blendv_epi8(out, dv, no_source);
+        _mm256_storeu_si256((__m256i*)(d + x), out);
+    }
+    return x;
+}
 #endif
+
+void Colour_Blend_Row_32(uint32_t* dest, const uint32_t* source, int count) {
+    const unsigned char (*mix)[256] = Mix_Table();
+    int x = 0;
+#ifdef BLENDS_AVX2
+    if (Processor_Has_Avx2()) x = Colour_Row_Avx2(dest, source, count);
+#endif
+    for (; x < count; x++) dest[x] = Colour_Pair_32(mix, source[x], dest[x]);
+}
 
 void Light_Blend_Row_32(uint32_t* dest, const uint32_t* source, int count) {
     int x = 0;
@@ -370,11 +408,10 @@ int Colour_Blend_Blit_32(Surface source, Surface dest, int sx, int sy, int dx, i
                            "Colour_Blend_Blit():Unable to Lock dest surface",
                            "Colour_Blend_Blit():Unable to Lock source image surface", &a);
     if (opened != 1) return opened ? 1 : 0;
-    const unsigned char (*mix)[256] = Mix_Table();
     for (int y = 0; y < a.height; y++) {
         uint32_t* d = (uint32_t*)(a.dest + (size_t)y * a.dest_pitch);
         const uint32_t* s = (const uint32_t*)(a.source + (size_t)y * a.source_pitch);
-        for (int x = 0; x < a.width; x++) d[x] = Colour_Pair_32(mix, s[x], d[x]);
+        Colour_Blend_Row_32(d, s, a.width);
     }
     Close_Area(source, dest);
     return 1;
