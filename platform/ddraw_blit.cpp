@@ -135,8 +135,10 @@ __attribute__((target("avx2"))) static int Enlarge_Row_Avx2(const Row_Copy& r) {
         __m256i order = _mm256_loadu_si256((const __m256i*)(lanes + (x - x0)));
         __m256i v = _mm256_permutevar8x32_epi32(pixels, order);
         if (keyed) {
-            // Where the pixel is the key, the destination keeps its own.
+            // Where the pixel is the key, the destination keeps its own; eight keys in a row
+            // leave it alone.
             __m256i see_through = _mm256_cmpeq_epi32(_mm256_and_si256(v, mask), key);
+            if (_mm256_movemask_epi8(see_through) == -1) continue;
             v = _mm256_blendv_epi8(v, _mm256_loadu_si256((const __m256i*)(out + x)), see_through);
         }
         _mm256_storeu_si256((__m256i*)(out + x), v);
@@ -164,7 +166,10 @@ __attribute__((target("avx2"))) static int Keyed_Or_Mirrored_Row_Avx2(const Row_
         else
             v = _mm256_loadu_si256((const __m256i*)(from + x));
         if (keyed) {
+            // Eight keys in a row (most of a scope's mask, half the stamp) leave the
+            // destination alone: neither read nor written.
             __m256i see_through = _mm256_cmpeq_epi32(_mm256_and_si256(v, mask), key);
+            if (_mm256_movemask_epi8(see_through) == -1) continue;
             v = _mm256_blendv_epi8(v, _mm256_loadu_si256((const __m256i*)(out + x)), see_through);
         }
         _mm256_storeu_si256((__m256i*)(out + x), v);

@@ -534,19 +534,23 @@ TEST_F(DDraw_Fixture, EveryKindOfBlitCopiesTheNearestPixelsAtEveryDepth) {
         const char* name;
         int sw, sh, dw, dh;  // source and destination rectangles
         int keyed, mirror_lr, mirror_ud, same_surface;
+        int key_runs;  // the key in long runs (whole blocks of eight see-through) instead of here and there
     };
     const Case cases[] = {
-        {"plain", 37, 5, 37, 5, 0, 0, 0, 0},
-        {"keyed", 37, 5, 37, 5, 1, 0, 0, 0},
-        {"mirrored", 37, 5, 37, 5, 0, 1, 0, 0},
-        {"keyed and mirrored both ways", 35, 6, 35, 6, 1, 1, 1, 0},
-        {"enlarged", 37, 5, 101, 9, 0, 0, 0, 0},
-        {"enlarged and keyed", 37, 5, 101, 9, 1, 0, 0, 0},
-        {"enlarged mirrored and keyed", 29, 4, 67, 7, 1, 1, 0, 0},
-        {"doubled", 40, 3, 80, 6, 0, 0, 0, 0},
-        {"narrowed and keyed", 101, 7, 37, 3, 1, 0, 0, 0},
-        {"within one surface, meeting, mirrored and keyed", 37, 5, 37, 5, 1, 1, 0, 1},
-        {"within one surface, meeting, enlarged", 30, 4, 45, 6, 0, 0, 0, 1},
+        {"plain", 37, 5, 37, 5, 0, 0, 0, 0, 0},
+        {"keyed", 37, 5, 37, 5, 1, 0, 0, 0, 0},
+        {"mirrored", 37, 5, 37, 5, 0, 1, 0, 0, 0},
+        {"keyed and mirrored both ways", 35, 6, 35, 6, 1, 1, 1, 0, 0},
+        {"enlarged", 37, 5, 101, 9, 0, 0, 0, 0, 0},
+        {"enlarged and keyed", 37, 5, 101, 9, 1, 0, 0, 0, 0},
+        {"enlarged mirrored and keyed", 29, 4, 67, 7, 1, 1, 0, 0, 0},
+        {"doubled", 40, 3, 80, 6, 0, 0, 0, 0, 0},
+        {"narrowed and keyed", 101, 7, 37, 3, 1, 0, 0, 0, 0},
+        {"within one surface, meeting, mirrored and keyed", 37, 5, 37, 5, 1, 1, 0, 1, 0},
+        {"within one surface, meeting, enlarged", 30, 4, 45, 6, 0, 0, 0, 1, 0},
+        {"keyed, long runs of the key", 101, 5, 101, 5, 1, 0, 0, 0, 1},
+        {"keyed and mirrored, long runs of the key", 99, 4, 99, 4, 1, 1, 0, 0, 1},
+        {"enlarged and keyed, long runs of the key", 47, 5, 101, 9, 1, 0, 0, 0, 1},
     };
     const int depths[] = {8, 16, 24, 32};
     for (int bpp : depths) {
@@ -563,7 +567,8 @@ TEST_F(DDraw_Fixture, EveryKindOfBlitCopiesTheNearestPixelsAtEveryDepth) {
                 for (int x = 0; x < w; x++) {
                     seed = seed * 1103515245u + 12345u;
                     uint32_t v = (seed >> 8) & mask;
-                    if ((seed >> 28) < 5) v = key | (bpp == 32 ? (seed & 0xFF000000u) : 0);  // some see-through
+                    int see_through = c.key_runs ? (x / 11 + y) % 3 != 0 : (seed >> 28) < 5;
+                    if (see_through) v = key | (bpp == 32 ? (seed & 0xFF000000u) : 0);
                     Set(a, x, y, v);
                     if (b != a) Set(b, x, y, ~v & mask);
                 }
