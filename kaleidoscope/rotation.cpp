@@ -126,7 +126,88 @@ __attribute__((target("avx2"))) static int Rotate_Row_Avx2(const Row_Sums& r, co
     }
     return k;
 }
+
+// Eight destination rows of eight 32-bit pixels that are source columns u0 .. u0 + 7 read up
+// from source row v0 (row r of the block is source column u0 + r; its column k, source row
+// v0 - k): the transpose of eight source rows, by unpacking and swapping halves.
+__attribute__((target("avx2"))) static void Transpose_Block_Avx2(const unsigned char* first_pixel, int source_pitch,
+                                                               uint32_t* const* out) {
+    __m256i s[8];
+    for (int a = 0; a < 8; a++) s[a] = _mm256_loadu_si256((const __m256i*)(first_pixel - (ptrdiff_t)a * source_pitch));
+    __m256i t[8], q[8];
+    for (int a = 0; a < 8; a += 2) {
+        t[a] = _mm256_unpacklo_epi32(s[a], s[a + 1]);
+        t[a + 1] = _mm256_unpackhi_epi32(s[a], s[a + 1]);
+    }
+    for (int a = 0; a < 8; a += 4) {
+        q[a] = _mm256_unpacklo_epi64(t[a], t[a + 2]);
+        q[a + 1] = _mm256_unpackhi_epi64(t[a], t[a + 2]);
+        q[a + 2] = _mm256_unpacklo_epi64(t[a + 1], t[a + 3]);
+        q[a + 3] = _mm256_unpackhi_epi64(t[a + 1], t[a + 3]);
+    }
+    for (int b = 0; b < 4; b++) {
+        _mm256_storeu_si256((__m256i*)out[b], _mm256_permute2x128_si256(q[b], q[b + 4], 0x20));
+        _mm256_storeu_si256((__m256i*)out[b + 4], _mm256_permute2x128_si256(q[b], q[b + 4], 0x31));
+    }
+}
 #endif
+
+// The blocks of 8 x 8 destination pixels of a turn that are a plain transpose of source pixels
+// inside the source (see Transpose_Block_Avx2): the first source column and row of each, or -1.
+// The turn of the kaleidoscope is the same every frame, so this is worked out once for its
+// numbers and kept.
+struct Block_Plan {
+    int half_width, half_height, first, count, rows, u_low, v_low;
+    unsigned u_span, v_span;
+    std::vector<double> x_cos, x_sin, y_sin, y_cos;
+    std::vector<int> u0, v0;  // per block, row of blocks by row of blocks; u0 = -1: not plain
+};
+static Block_Plan Kept_Plan;
+
+static const Block_Plan& Plan_For(int half_width, int half_height, int first, int u_low, int v_low, unsigned u_span,
+                                  unsigned v_span, const std::vector<double>& x_cos, const std::vector<double>& x_sin,
+                                  const std::vector<double>& y_sin, const std::vector<double>& y_cos) {
+    Block_Plan& p = Kept_Plan;
+    const int count = (int)x_cos.size(), rows = (int)y_sin.size();
+    if (p.half_width == half_width && p.half_height == half_height && p.first == first && p.count == count &&
+        p.rows == rows && p.u_low == u_low && p.v_low == v_low && p.u_span == u_span && p.v_span == v_span &&
+        p.x_cos == x_cos && p.x_sin == x_sin && p.y_sin == y_sin && p.y_cos == y_cos)
+        return p;
+    p.half_width = half_width;
+    p.half_height = half_height;
+    p.first = first;
+    p.count = count;
+    p.rows = rows;
+    p.u_low = u_low;
+    p.v_low = v_low;
+    p.u_span = u_span;
+    p.v_span = v_span;
+    p.x_cos = x_cos;
+    p.x_sin = x_sin;
+    p.y_sin = y_sin;
+    p.y_cos = y_cos;
+    const int block_rows = rows / 8, block_columns = count / 8;
+    p.u0.assign((size_t)block_rows * block_columns, -1);
+    p.v0.assign((size_t)block_rows * block_columns, -1);
+    for (int br = 0; br < block_rows; br++)
+        for (int bk = 0; bk < block_columns; bk++) {
+            const int r0 = br * 8, k0 = bk * 8;
+            const int u0 = (int)(x_cos[(size_t)k0] + y_sin[(size_t)r0]) + half_width;
+            const int v0 = (int)(y_cos[(size_t)r0] - x_sin[(size_t)k0]) + half_height;
+            int plain = 1;
+            for (int dr = 0; dr < 8 && plain; dr++)
+                for (int dk = 0; dk < 8 && plain; dk++) {
+                    int u = (int)(x_cos[(size_t)(k0 + dk)] + y_sin[(size_t)(r0 + dr)]) + half_width;
+                    int v = (int)(y_cos[(size_t)(r0 + dr)] - x_sin[(size_t)(k0 + dk)]) + half_height;
+                    plain = u == u0 + dr && v == v0 - dk && (unsigned)(u - u_low) < u_span &&
+                            (unsigned)(v - v_low) < v_span;
+                }
+            if (!plain) continue;
+            p.u0[(size_t)br * block_columns + bk] = u0;
+            p.v0[(size_t)br * block_columns + bk] = v0;
+        }
+    return p;
+}
 
 // The products of the inverse mapping are exact in double precision (two floats), so each
 // column's x * c and x * s and each row's y * c and y * s are worked out once, and a pixel only
@@ -176,16 +257,46 @@ static void Rotate_Pixels(const Rotation_Box& box, const Rotation_Limits& limits
     // of 16 rows by 8 columns, whose reads stay within a few lines of the source. Turned onto the
     // same memory, where a pixel written might be read again, the box goes pixel by pixel in the
     // order of its rows, as it always has.
+    // With AVX2, 32-bit tiles are 8 x 8, and the tiles that are a plain transpose of source
+    // pixels (most of a turn of about a quarter: all but those on the centre lines, where the
+    // truncation doubles a row or column, and those reaching outside the source) are moved as
+    // one.
     const int separate = source != dest;
-    const size_t tile_rows = separate ? 16 : 1;
+    size_t tile_rows = separate ? 16 : 1;
     const int tile_columns = separate ? 8 : count;
 #ifdef ROTATION_AVX2
     const int wide = separate && sizeof(Pixel) == 4 && Processor_Has_Avx2();
+    const Block_Plan* plan = nullptr;
+    if (wide) {
+        tile_rows = 8;
+        std::vector<double> y_sin(rows.size()), y_cos(rows.size());
+        for (size_t r = 0; r < rows.size(); r++) {
+            y_sin[r] = rows[r].y_sin;
+            y_cos[r] = rows[r].y_cos;
+        }
+        plan = &Plan_For(box.half_width, box.half_height, first, u_low, v_low, u_span, v_span, x_cos, x_sin, y_sin,
+                         y_cos);
+    }
 #endif
     for (size_t r0 = 0; r0 < rows.size(); r0 += tile_rows) {
         const size_t r1 = std::min(rows.size(), r0 + tile_rows);
         for (int k0 = 0; k0 < count; k0 += tile_columns) {
             const int k1 = std::min(count, k0 + tile_columns);
+#ifdef ROTATION_AVX2
+            if (plan && r1 - r0 == 8 && k1 - k0 == 8) {
+                const size_t block = (r0 / 8) * (size_t)(count / 8) + (size_t)(k0 / 8);
+                const int u0 = plan->u0[block], v0 = plan->v0[block];
+                if (u0 >= 0) {
+                    uint32_t* out[8];
+                    for (int dr = 0; dr < 8; dr++)
+                        out[dr] = (uint32_t*)(dest + (size_t)rows[r0 + dr].row * dest_pitch) + limits.dest_x + first + k0;
+                    Transpose_Block_Avx2(source + (size_t)(limits.source_y + v0) * source_pitch +
+                                             (size_t)(limits.source_x + u0) * 4,
+                                         source_pitch, out);
+                    continue;
+                }
+            }
+#endif
             for (size_t r = r0; r < r1; r++) {
                 const Box_Row& b = rows[r];
                 Pixel* out = (Pixel*)(dest + (size_t)b.row * dest_pitch) + limits.dest_x + first;

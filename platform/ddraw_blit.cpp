@@ -135,8 +135,10 @@ __attribute__((target("avx2"))) static int Enlarge_Row_Avx2(const Row_Copy& r) {
         __m256i order = _mm256_loadu_si256((const __m256i*)(lanes + (x - x0)));
         __m256i v = _mm256_permutevar8x32_epi32(pixels, order);
         if (keyed) {
-            // Where the pixel is the key, the destination keeps its own.
+            // Where the pixel is the key, the destination keeps its own; eight keys in a row
+            // leave it alone.
             __m256i see_through = _mm256_cmpeq_epi32(_mm256_and_si256(v, mask), key);
+            if (_mm256_movemask_epi8(see_through) == -1) continue;
             v = _mm256_blendv_epi8(v, _mm256_loadu_si256((const __m256i*)(out + x)), see_through);
         }
         _mm256_storeu_si256((__m256i*)(out + x), v);
@@ -164,7 +166,10 @@ __attribute__((target("avx2"))) static int Keyed_Or_Mirrored_Row_Avx2(const Row_
         else
             v = _mm256_loadu_si256((const __m256i*)(from + x));
         if (keyed) {
+            // Eight keys in a row (most of a scope's mask, half the stamp) leave the
+            // destination alone: neither read nor written.
             __m256i see_through = _mm256_cmpeq_epi32(_mm256_and_si256(v, mask), key);
+            if (_mm256_movemask_epi8(see_through) == -1) continue;
             v = _mm256_blendv_epi8(v, _mm256_loadu_si256((const __m256i*)(out + x)), see_through);
         }
         _mm256_storeu_si256((__m256i*)(out + x), v);
@@ -228,6 +233,81 @@ static void Stores_Done() {
 #endif
 }
 
+// Enlarged 32-bit copies: which blocks of eight destination columns from x0 read eight
+// neighbouring source columns (below `limit`, the source rectangle's end, so that the load of
+// eight stays inside it), for Enlarge_Row_Avx2. columns[x] is destination column x's source column.
+static void Plan_Blocks(const int* columns, int x0, int x1, int limit, std::vector<int>* block_base,
+                        std::vector<int32_t>* lanes) {
+    if (x0 >= x1) return;
+    lanes->resize((size_t)(x1 - x0));
+    for (int x = x0; x + 8 <= x1; x += 8) {
+        const int* c = &columns[x];
+        int low = *std::min_element(c, c + 8), high = *std::max_element(c, c + 8);
+        if (high - low > 7 || low + 8 > limit) break;
+        block_base->push_back(low);
+        for (int k = 0; k < 8; k++) (*lanes)[(size_t)(x - x0 + k)] = c[k] - low;
+    }
+    if (!block_base->empty() && block_base->size() < (size_t)(x1 - x0) / 8) block_base->push_back(-1);
+    if (block_base->empty()) lanes->clear();
+}
+
+// A row of 32-bit pixels stored past the caches (see Copy_To_Both).
+static void Stream_Row(uint32_t* to, const uint32_t* from, int count) {
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x < count && ((uintptr_t)(to + x) & 15); x++) to[x] = from[x];
+    for (; x + 4 <= count; x += 4) _mm_stream_si128((__m128i*)(to + x), _mm_loadu_si128((const __m128i*)(from + x)));
+#endif
+    for (; x < count; x++) to[x] = from[x];
+}
+
+// A stretched blit of the primary's whole shown picture, while the window shows that picture
+// enlarged by the processor: the two nearest-pixel scalings (the blit's onto the primary, the
+// window's of the primary) as one, from the blit's source straight into the window. Each window
+// pixel takes the source pixel that the primary's pixel under it would have held, so the window
+// gets the same pixels, and the primary is left stale behind it as for an unscaled picture
+// (DD_Scale_Straight), to be brought back from the window if anything needs it. 0 when the blit
+// must take the ordinary road.
+static int Stretch_Straight(DD_Surface_State* primary, const DD_Rect& d, DD_Surface_State* source, const DD_Rect& s) {
+    if (source->bytes != 4) return 0;
+    DD_Presentation p;
+    SDL_Surface* surface = DD_Processor_Scaled_Window(primary, d, &p);
+    if (!surface) return 0;
+    DD_Bring_Back_Primary(source);
+    const int dw = d.right - d.left, dh = d.bottom - d.top, sw = s.right - s.left, sh = s.bottom - s.top;
+    const int ow = p.out_width, oh = p.out_height;
+    // The window's rule (the primary's pixel under the centre), then the blit's.
+    std::vector<int> columns((size_t)ow);
+    for (int x = 0; x < ow; x++) {
+        int at = (int)(((int64_t)(2 * x + 1) * p.width) / (2 * (int64_t)ow));
+        columns[(size_t)x] = s.left + (int)((int64_t)at * sw / dw);
+    }
+    std::vector<int> block_base;
+    std::vector<int32_t> lanes;
+    Plan_Blocks(columns.data(), 0, ow, s.left + sw, &block_base, &lanes);
+    // Each source row is widened once into a row that stays in the first-level cache, then
+    // stored to every window row that shows it.
+    std::vector<uint32_t> wide((size_t)ow);
+    Row_Copy widen = {(uint8_t*)wide.data(), nullptr, 0, ow, 0, s.left, sw, columns.data(), 0, 0, 0, 0,
+                      block_base.empty() ? nullptr : block_base.data(), lanes.data()};
+    uint8_t* origin = DD_Direct_Origin(surface, p);
+    const uint8_t* pixels = (const uint8_t*)source->pixels->pixels;
+    int last_row = -1;
+    for (int y = 0; y < oh; y++) {
+        int at = (int)(((int64_t)(2 * y + 1) * p.height) / (2 * (int64_t)oh));
+        int row = s.top + (int)((int64_t)at * sh / dh);
+        if (row != last_row) {
+            widen.source_row = pixels + (size_t)row * source->pixels->pitch;
+            Copy_Row<uint32_t>(widen);
+            last_row = row;
+        }
+        Stream_Row((uint32_t*)(origin + (size_t)y * surface->pitch), wide.data(), ow);
+    }
+    Stores_Done();
+    DD_Leave_Stale_In_Window(primary, surface, p);
+    return 1;
+}
+
 // Copies (scaling, mirroring, keying) the source rectangle onto the destination rectangle,
 // writing only the destination pixels inside `visible`; each row written also goes to `tee`
 // when there is one.
@@ -268,23 +348,10 @@ static void Copy_Pixels(DD_Surface_State* dest, const DD_Rect& d, DD_Surface_Sta
             columns[(size_t)i] = src_left + (mirror_lr ? sw - 1 - column : column);
         }
     }
-    // Enlarged 32-bit copies: which blocks of eight destination columns read eight neighbouring
-    // source columns (within the source rectangle, so that the load of eight stays inside it).
     const int x0 = std::max(d.left, visible.left), x1 = std::min(d.right, visible.right);
     std::vector<int> block_base;
     std::vector<int32_t> lanes;
-    if (stretched && bytes == 4 && x0 < x1) {
-        lanes.resize((size_t)(x1 - x0));
-        for (int x = x0; x + 8 <= x1; x += 8) {
-            const int* c = &columns[(size_t)(x - d.left)];
-            int low = *std::min_element(c, c + 8), high = *std::max_element(c, c + 8);
-            if (high - low > 7 || low + 8 > src_left + sw) break;
-            block_base.push_back(low);
-            for (int k = 0; k < 8; k++) lanes[(size_t)(x - x0 + k)] = c[k] - low;
-        }
-        if (!block_base.empty() && block_base.size() < (size_t)(x1 - x0) / 8) block_base.push_back(-1);
-        if (block_base.empty()) lanes.clear();
-    }
+    if (stretched && bytes == 4) Plan_Blocks(&columns[0] - d.left, x0, x1, src_left + sw, &block_base, &lanes);
     // An enlarged copy without a colour key gives every destination row read from one source
     // row the same pixels: the rows after the first are copies of it.
     const uint8_t* last_dest_row = nullptr;
@@ -393,6 +460,9 @@ DD_Result DDraw_Blt(Surface dest, const DD_Rect* dest_rect, Surface source, cons
     DD_Rect written = {std::max(d.left, visible.left), std::max(d.top, visible.top), std::min(d.right, visible.right),
                        std::min(d.bottom, visible.bottom)};
     if (dest->primary && !keyed && !effects && source != dest && DD_Scale_Straight(dest, written, source, s))
+        return DD_OK;
+    if (dest->primary && !keyed && !effects && source != dest && written.left == d.left && written.top == d.top &&
+        written.right == d.right && written.bottom == d.bottom && Stretch_Straight(dest, d, source, s))
         return DD_OK;
     DD_Bring_Back_Primary(dest);
     DD_Bring_Back_Primary(source);

@@ -88,6 +88,22 @@ int DD_Scale_Straight(DD_Surface_State* primary, const DD_Rect& d, DD_Surface_St
                              (size_t)s.left * 4;
     Scale_Picture(&Window_Scaler, PICTURE_SCALE_NEAREST, picture, source->pixels->pitch, p.width, p.height,
                   DD_Direct_Origin(surface, p), surface->pitch, p.out_width, p.out_height);
+    DD_Leave_Stale_In_Window(primary, surface, p);
+    return 1;
+}
+
+SDL_Surface* DD_Processor_Scaled_Window(const DD_Surface_State* primary, const DD_Rect& d, DD_Presentation* p) {
+    if (primary->storage_bpp != 32 || primary->bytes != 4 || Window_Filter != PICTURE_SCALE_NEAREST) return nullptr;
+    if (!DD_Plan_Presentation(primary, p) || !DD_Scaled(*p) || p->out_width < p->width || p->out_height < p->height)
+        return nullptr;
+    if (d.left != p->left || d.top != p->top || d.right != p->left + p->width || d.bottom != p->top + p->height)
+        return nullptr;
+    int rows_pitch = 0;
+    if (DD_Server_Rows(*p, &rows_pitch)) return nullptr;
+    return DD_Direct_Surface(*p);
+}
+
+void DD_Leave_Stale_In_Window(DD_Surface_State* primary, SDL_Surface* surface, const DD_Presentation& p) {
     primary->stale = STALE_IN_WINDOW;
     Stale_Window = surface;
     Stale_Window_Width = surface->w;
@@ -99,7 +115,6 @@ int DD_Scale_Straight(DD_Surface_State* primary, const DD_Rect& d, DD_Surface_St
     Stale_Out_Height = p.out_height;
     DD_Window_Rows rows = {DD_Direct_Origin(surface, p), surface->pitch, p, surface};
     DD_Present_Primary(primary, &rows);
-    return 1;
 }
 
 void DD_Bring_Back_Primary(DD_Surface_State* primary) {

@@ -123,6 +123,12 @@ void DD_Count_Presentation();
 // A blit of the whole picture to the primary, scaled straight into the window; 0 when it must
 // take the ordinary road.
 int DD_Scale_Straight(DD_Surface_State* primary, const DD_Rect& d, DD_Surface_State* source, const DD_Rect& s);
+// The window's surface when a blit of the primary's whole shown rectangle `d` can be scaled
+// from its source straight into it by the processor (nearest-pixel, enlarging); null when not.
+SDL_Surface* DD_Processor_Scaled_Window(const DD_Surface_State* primary, const DD_Rect& d, DD_Presentation* p);
+// After the whole picture was scaled into the window's `surface` for `p`: the primary is marked
+// stale behind it and the window presented.
+void DD_Leave_Stale_In_Window(DD_Surface_State* primary, SDL_Surface* surface, const DD_Presentation& p);
 // Brings a stale primary's picture back from the window before anything reads or partly draws it.
 void DD_Bring_Back_Primary(DD_Surface_State* primary);
 // The primary's shown rectangle scaled onto the window's rows of 0x00RRGGBB pixels.

@@ -5,13 +5,20 @@
 #include "slides/object_blends.h"
 
 #include <cmath>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define BLENDS_AVX2 1
+#endif
 
 #include "display/pixel_ops.h"
 #include "display/surface.h"
+#include "platform/processor.h"
 #include "shell/error_log.h"
 #include "shell/globals.h"
 
 static const float One_255th = 0.003921569f;
+// The step by which HSV_To_RGB turns a hue into its sector (the vector light blend repeats it).
+static const float One_60th = 0.016666668f;
 
 // The hexcone conversion. A grey (largest and smallest channel equal, not black) has no hue of
 // its own; it is given hue 0, so that averaging with it is defined.
@@ -158,6 +165,139 @@ static inline uint32_t Light_Pair_32(uint32_t s, uint32_t d) {
            ((uint32_t)(int)(b * 255.0f) & 0xFF);
 }
 
+#ifdef BLENDS_AVX2
+// The light blend of eight pairs at a time, by the very same single-precision steps as
+// Light_Pair_32 (each product, quotient and sum rounded once, no fused multiply-adds), with
+// every branch worked out for all eight and the lane's own result selected; so the pixels are
+// exactly those of the pair rule. Returns the first pixel not done.
+__attribute__((target("avx2"))) static int Light_Row_Avx2(uint32_t* d, const uint32_t* s, int count) {
+    const __m256i low_bytes = _mm256_set1_epi32(0xFFFFFF), byte = _mm256_set1_epi32(0xFF);
+    const __m256 one_255th = _mm256_set1_ps(One_255th), one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps();
+    const __m256 sixty = _mm256_set1_ps(60.0f), full_turn = _mm256_set1_ps(360.0f);
+    const __m256 two = _mm256_set1_ps(2.0f), four = _mm256_set1_ps(4.0f), scale = _mm256_set1_ps(255.0f);
+    const __m256 one_60th = _mm256_set1_ps(One_60th);
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        const __m256i dv = _mm256_loadu_si256((const __m256i*)(d + x));
+        const __m256i sv = _mm256_loadu_si256((const __m256i*)(s + x));
+        const __m256i keep = _mm256_or_si256(_mm256_cmpeq_epi32(_mm256_and_si256(sv, low_bytes), _mm256_setzero_si256()),
+                                             _mm256_cmpeq_epi32(_mm256_and_si256(dv, low_bytes), _mm256_setzero_si256()));
+        if (_mm256_movemask_epi8(keep) == -1) continue;
+        const __m256 r = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(dv, 16), byte)), one_255th);
+        const __m256 g = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(dv, 8), byte)), one_255th);
+        const __m256 b = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(dv, byte)), one_255th);
+        const __m256 max = _mm256_max_ps(_mm256_max_ps(r, g), b);
+        const __m256 min = _mm256_min_ps(_mm256_min_ps(r, g), b);
+        const __m256 delta = _mm256_sub_ps(max, min);
+        const __m256 sat = _mm256_div_ps(delta, max);
+        // The hue from the largest channel: red first, then blue unless green is the largest.
+        const __m256 red_hue = _mm256_div_ps(_mm256_sub_ps(g, b), delta);
+        const __m256 green_hue = _mm256_add_ps(two, _mm256_div_ps(_mm256_sub_ps(b, r), delta));
+        const __m256 blue_hue = _mm256_add_ps(four, _mm256_div_ps(_mm256_sub_ps(r, g), delta));
+        __m256 hue = _mm256_blendv_ps(blue_hue, green_hue, _mm256_cmp_ps(g, max, _CMP_EQ_OQ));
+        hue = _mm256_blendv_ps(hue, red_hue, _mm256_cmp_ps(r, max, _CMP_EQ_OQ));
+        hue = _mm256_mul_ps(hue, sixty);
+        hue = _mm256_blendv_ps(hue, _mm256_add_ps(hue, full_turn), _mm256_cmp_ps(hue, zero, _CMP_LT_OQ));
+        const __m256 grey = _mm256_cmp_ps(delta, zero, _CMP_EQ_OQ);
+        hue = _mm256_blendv_ps(hue, zero, grey);
+        // The object's value (its largest byte) added, at most 1.
+        const __m256i top = _mm256_max_epi32(_mm256_max_epi32(_mm256_and_si256(_mm256_srli_epi32(sv, 16), byte),
+                                                              _mm256_and_si256(_mm256_srli_epi32(sv, 8), byte)),
+                                             _mm256_and_si256(sv, byte));
+        __m256 v = _mm256_add_ps(max, _mm256_mul_ps(_mm256_cvtepi32_ps(top), one_255th));
+        v = _mm256_blendv_ps(v, one, _mm256_cmp_ps(v, one, _CMP_GT_OQ));
+        // Back to RGB.
+        const __m256 sector = _mm256_mul_ps(hue, one_60th);
+        const __m256 floor = _mm256_floor_ps(sector);
+        const __m256i i = _mm256_cvttps_epi32(floor);
+        const __m256 f = _mm256_sub_ps(sector, _mm256_cvtepi32_ps(i));
+        const __m256 p = _mm256_mul_ps(v, _mm256_sub_ps(one, sat));
+        const __m256 q = _mm256_mul_ps(v, _mm256_sub_ps(one, _mm256_mul_ps(sat, f)));
+        const __m256 t = _mm256_mul_ps(v, _mm256_sub_ps(one, _mm256_mul_ps(sat, _mm256_sub_ps(one, f))));
+        // Sectors 0 to 4, and any other (5) as the last.
+        const __m256 in0 = _mm256_castsi256_ps(_mm256_cmpeq_epi32(i, _mm256_set1_epi32(0)));
+        const __m256 in1 = _mm256_castsi256_ps(_mm256_cmpeq_epi32(i, _mm256_set1_epi32(1)));
+        const __m256 in2 = _mm256_castsi256_ps(_mm256_cmpeq_epi32(i, _mm256_set1_epi32(2)));
+        const __m256 in3 = _mm256_castsi256_ps(_mm256_cmpeq_epi32(i, _mm256_set1_epi32(3)));
+        const __m256 in4 = _mm256_castsi256_ps(_mm256_cmpeq_epi32(i, _mm256_set1_epi32(4)));
+        __m256 red = v, green = p, blue = q;
+        red = _mm256_blendv_ps(red, t, in4);
+        green = _mm256_blendv_ps(green, p, in4);
+        blue = _mm256_blendv_ps(blue, v, in4);
+        red = _mm256_blendv_ps(red, p, in3);
+        green = _mm256_blendv_ps(green, q, in3);
+        blue = _mm256_blendv_ps(blue, v, in3);
+        red = _mm256_blendv_ps(red, p, in2);
+        green = _mm256_blendv_ps(green, v, in2);
+        blue = _mm256_blendv_ps(blue, t, in2);
+        red = _mm256_blendv_ps(red, q, in1);
+        green = _mm256_blendv_ps(green, v, in1);
+        blue = _mm256_blendv_ps(blue, p, in1);
+        red = _mm256_blendv_ps(red, v, in0);
+        green = _mm256_blendv_ps(green, t, in0);
+        blue = _mm256_blendv_ps(blue, p, in0);
+        // No saturation: all three are the value.
+        const __m256 flat = _mm256_cmp_ps(sat, zero, _CMP_EQ_OQ);
+        red = _mm256_blendv_ps(red, v, flat);
+        green = _mm256_blendv_ps(green, v, flat);
+        blue = _mm256_blendv_ps(blue, v, flat);
+        const __m256i out = _mm256_or_si256(
+            _mm256_or_si256(
+                _mm256_slli_epi32(_mm256_and_si256(_mm256_cvttps_epi32(_mm256_mul_ps(red, scale)), byte), 16),
+                _mm256_slli_epi32(_mm256_and_si256(_mm256_cvttps_epi32(_mm256_mul_ps(green, scale)), byte), 8)),
+            _mm256_and_si256(_mm256_cvttps_epi32(_mm256_mul_ps(blue, scale)), byte));
+        _mm256_storeu_si256((__m256i*)(d + x), _mm256_blendv_epi8(out, dv, keep));
+    }
+    return x;
+}
+
+// The colour blend of eight pairs at a time: each channel's 80/20 mix by the same steps the
+// table of mixes is made with (so the bytes are the table's), a black source keeping the
+// destination and a black destination taking the source. Returns the first pixel not done.
+__attribute__((target("avx2"))) static int Colour_Row_Avx2(uint32_t* d, const uint32_t* s, int count) {
+    const __m256i low_bytes = _mm256_set1_epi32(0xFFFFFF), byte = _mm256_set1_epi32(0xFF);
+    const __m256 one_255th = _mm256_set1_ps(One_255th), eight_tenths = _mm256_set1_ps(0.8f);
+    const __m256 two_tenths = _mm256_set1_ps(0.2f), scale = _mm256_set1_ps(255.0f);
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        const __m256i dv = _mm256_loadu_si256((const __m256i*)(d + x));
+        const __m256i sv = _mm256_loadu_si256((const __m256i*)(s + x));
+        const __m256i no_source = _mm256_cmpeq_epi32(_mm256_and_si256(sv, low_bytes), _mm256_setzero_si256());
+        const __m256i no_dest = _mm256_cmpeq_epi32(_mm256_and_si256(dv, low_bytes), _mm256_setzero_si256());
+        __m256i out = _mm256_setzero_si256();
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const __m256 dc = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(dv, shift), byte));
+            const __m256 sc = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(sv, shift), byte));
+            const __m256 mixed = _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(dc, one_255th), eight_tenths),
+                                               _mm256_mul_ps(_mm256_mul_ps(sc, one_255th), two_tenths));
+            const __m256i channel = _mm256_and_si256(_mm256_cvttps_epi32(_mm256_mul_ps(mixed, scale)), byte);
+            out = _mm256_or_si256(out, _mm256_sllv_epi32(channel, _mm256_set1_epi32(shift)));
+        }
+        out = _mm256_blendv_epi8(out, sv, no_dest);
+        out = _mm256_blendv_epi8(out, dv, no_source);
+        _mm256_storeu_si256((__m256i*)(d + x), out);
+    }
+    return x;
+}
+#endif
+
+void Colour_Blend_Row_32(uint32_t* dest, const uint32_t* source, int count) {
+    const unsigned char (*mix)[256] = Mix_Table();
+    int x = 0;
+#ifdef BLENDS_AVX2
+    if (Processor_Has_Avx2()) x = Colour_Row_Avx2(dest, source, count);
+#endif
+    for (; x < count; x++) dest[x] = Colour_Pair_32(mix, source[x], dest[x]);
+}
+
+void Light_Blend_Row_32(uint32_t* dest, const uint32_t* source, int count) {
+    int x = 0;
+#ifdef BLENDS_AVX2
+    if (Processor_Has_Avx2()) x = Light_Row_Avx2(dest, source, count);
+#endif
+    for (; x < count; x++) dest[x] = Light_Pair_32(source[x], dest[x]);
+}
+
 uint32_t Colour_Blend_Pixel_32(uint32_t source, uint32_t dest) { return Colour_Pair_32(Mix_Table(), source, dest); }
 
 uint32_t Light_Blend_Pixel_32(uint32_t source, uint32_t dest) { return Light_Pair_32(source, dest); }
@@ -268,11 +408,10 @@ int Colour_Blend_Blit_32(Surface source, Surface dest, int sx, int sy, int dx, i
                            "Colour_Blend_Blit():Unable to Lock dest surface",
                            "Colour_Blend_Blit():Unable to Lock source image surface", &a);
     if (opened != 1) return opened ? 1 : 0;
-    const unsigned char (*mix)[256] = Mix_Table();
     for (int y = 0; y < a.height; y++) {
         uint32_t* d = (uint32_t*)(a.dest + (size_t)y * a.dest_pitch);
         const uint32_t* s = (const uint32_t*)(a.source + (size_t)y * a.source_pitch);
-        for (int x = 0; x < a.width; x++) d[x] = Colour_Pair_32(mix, s[x], d[x]);
+        Colour_Blend_Row_32(d, s, a.width);
     }
     Close_Area(source, dest);
     return 1;
@@ -288,7 +427,7 @@ int Light_Blend_Blit_32(Surface source, Surface dest, int sx, int sy, int dx, in
     for (int y = 0; y < a.height; y++) {
         uint32_t* d = (uint32_t*)(a.dest + (size_t)y * a.dest_pitch);
         const uint32_t* s = (const uint32_t*)(a.source + (size_t)y * a.source_pitch);
-        for (int x = 0; x < a.width; x++) d[x] = Light_Pair_32(s[x], d[x]);
+        Light_Blend_Row_32(d, s, a.width);
     }
     Close_Area(source, dest);
     return 1;

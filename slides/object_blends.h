@@ -27,5 +27,8 @@ uint16_t Colour_Blend_Pixel_16(uint16_t source, uint16_t dest, int is_565);
 uint16_t Light_Blend_Pixel_16(uint16_t source, uint16_t dest, int is_565);
 uint32_t Colour_Blend_Pixel_32(uint32_t source, uint32_t dest);
 uint32_t Light_Blend_Pixel_32(uint32_t source, uint32_t dest);
+// One row of count pairs by each blend's rule: dest[x] = ..._Blend_Pixel_32(source[x], dest[x]).
+void Colour_Blend_Row_32(uint32_t* dest, const uint32_t* source, int count);
+void Light_Blend_Row_32(uint32_t* dest, const uint32_t* source, int count);
 
 #endif

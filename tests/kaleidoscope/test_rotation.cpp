@@ -215,10 +215,15 @@ TEST_F(Rotation_Test, TheDirectPathTurnsLikeThePixelByPixelOne) {
     const Case cases[] = {
         {37, 29, KALEIDOSCOPE_ANGLE, 0, 0, 0, 0}, {16, 16, 0.3f, 5, 3, 2, 1},     {37, 29, -1.1f, 20, 15, 7, -4},
         {30, 33, 2.5f, -3, -2, -6, 9},             {41, 27, 3.9f, 0, 0, 30, 30},  {9, 40, KALEIDOSCOPE_ANGLE, 3, 0, 0, 0},
+        // Turns of about a quarter large enough for whole blocks of 8 x 8 that are plain
+        // transposes, at the kaleidoscope's size, reaching past the source and the destination,
+        // and the other way round.
+        {120, 120, KALEIDOSCOPE_ANGLE, 0, 0, 0, 0}, {97, 90, KALEIDOSCOPE_ANGLE, 50, 40, -5, 3},
+        {64, 64, 1.5707964f, 7, 9, 70, 70},         {88, 80, -KALEIDOSCOPE_ANGLE, 1, 2, 3, 4},
     };
     for (int bpp : {8, 16, 32}) {
         Open(320, 240, bpp);
-        const int sw = 48, sh = 40, dw = 60, dh = 60;
+        const int sw = 130, sh = 125, dw = 140, dh = 140;
         Surface source = nullptr, direct = nullptr, by_pixel = nullptr;
         ASSERT_EQ(1, Create_SYSTEM_Surface(&source, sw, sh));
         ASSERT_EQ(1, Create_SYSTEM_Surface(&direct, dw, dh));

@@ -470,14 +470,23 @@ TEST_F(Present_Fixture, AWholeFrameOnTheFullScreenPrimaryIsShownAsItIs) {
 
 // A window's picture of another size fills its client area, scaled nearest-pixel (the software
 // renderer), and the primary keeps every pixel of the picture: reads and partial blits after a
-// whole-picture blit find it whole.
+// whole-picture blit find it whole. The whole picture comes from a frame of its own size, or
+// from a pattern stretched over it (the two scalings are then made as one), and the window
+// shows what the stretched picture on the primary would show.
 TEST_F(Present_Fixture, AWindowsPictureIsScaledToFillItAndThePrimaryKeepsIt) {
     auto pattern = [](int x, int y, int seed) { return ((uint32_t)(x * 2654435761u) ^ (uint32_t)(y * 40503u + seed)) & 0xFFFFFF; };
     const int window_w = 160, window_h = 100;
     struct Case {
         const char* what;
-        int w, h;
-    } cases[] = {{"enlarged", 64, 40}, {"enlarged unevenly", 48, 36}, {"reduced", 320, 200}};
+        int w, h;    // the picture
+        int pw, ph;  // the frame or pattern blitted over the whole picture
+    } cases[] = {{"enlarged", 64, 40, 64, 40},
+                 {"enlarged unevenly", 48, 36, 48, 36},
+                 {"reduced", 320, 200, 320, 200},
+                 {"enlarged, from a stretched square", 64, 48, 40, 40},
+                 {"enlarged unevenly, from an odd pattern", 48, 36, 29, 23},
+                 {"enlarged, from a pattern shrunk onto it", 64, 40, 150, 70},
+                 {"reduced, from a stretched pattern", 320, 200, 200, 200}};
     Surface primary = Windowed_Primary(window_w, window_h);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -485,22 +494,22 @@ TEST_F(Present_Fixture, AWindowsPictureIsScaledToFillItAndThePrimaryKeepsIt) {
         int left = 0, top = 0;
         Win_Client_To_Screen(window, &left, &top);
         EXPECT_EQ(0, left + top) << "the picture is a screen of its own";
-        Surface old_frame = Offscreen(c.w, c.h), frame = Offscreen(c.w, c.h);
+        Surface old_frame = Offscreen(c.pw, c.ph), frame = Offscreen(c.w, c.h);
+        for (int y = 0; y < c.ph; y++)
+            for (int x = 0; x < c.pw; x++) Set(old_frame, x, y, pattern(x, y, 1));
         for (int y = 0; y < c.h; y++)
-            for (int x = 0; x < c.w; x++) {
-                Set(old_frame, x, y, pattern(x, y, 1));
-                Set(frame, x, y, pattern(x, y, 2));
-            }
+            for (int x = 0; x < c.w; x++) Set(frame, x, y, pattern(x, y, 2));
+        // The picture as the blit stretches the pattern over it.
+        auto picture = [&](int x, int y) { return Raw(old_frame, x * c.pw / c.w, y * c.ph / c.h); };
         DD_Rect all = {0, 0, c.w, c.h};
         ASSERT_EQ(DD_OK, DDraw_Blt(primary, &all, old_frame, nullptr, 0, nullptr));
         auto source_column = [&](int x) { return (2 * x + 1) * c.w / (2 * window_w); };
         auto source_row = [&](int y) { return (2 * y + 1) * c.h / (2 * window_h); };
-        for (int y = 0; y < window_h; y += 3)
-            for (int x = 0; x < window_w; x += 7)
-                ASSERT_EQ(Raw(old_frame, source_column(x), source_row(y)), Shown(x, y)) << x << "," << y;
-        EXPECT_EQ(Raw(old_frame, c.w - 1, c.h - 1), Shown(window_w - 1, window_h - 1));
+        for (int y = 0; y < window_h; y++)
+            for (int x = 0; x < window_w; x++)
+                ASSERT_EQ(picture(source_column(x), source_row(y)), Shown(x, y)) << x << "," << y;
         for (int y = 0; y < c.h; y++)
-            for (int x = 0; x < c.w; x++) ASSERT_EQ(Raw(old_frame, x, y), Raw(primary, x, y)) << x << "," << y;
+            for (int x = 0; x < c.w; x++) ASSERT_EQ(picture(x, y), Raw(primary, x, y)) << x << "," << y;
         // The whole picture again, then its left half anew: the right half is still the first.
         ASSERT_EQ(DD_OK, DDraw_Blt(primary, &all, old_frame, nullptr, 0, nullptr));
         DD_Rect half = {0, 0, c.w / 2, c.h};
@@ -508,7 +517,7 @@ TEST_F(Present_Fixture, AWindowsPictureIsScaledToFillItAndThePrimaryKeepsIt) {
         for (int y = 0; y < window_h; y += 3)
             for (int x = 0; x < window_w; x += 5) {
                 int sx = source_column(x), sy = source_row(y);
-                ASSERT_EQ(Raw(sx < c.w / 2 ? frame : old_frame, sx, sy), Shown(x, y)) << x << "," << y;
+                ASSERT_EQ(sx < c.w / 2 ? Raw(frame, sx, sy) : picture(sx, sy), Shown(x, y)) << x << "," << y;
             }
         DDraw_Release_Surface(frame);
         DDraw_Release_Surface(old_frame);
@@ -525,19 +534,23 @@ TEST_F(DDraw_Fixture, EveryKindOfBlitCopiesTheNearestPixelsAtEveryDepth) {
         const char* name;
         int sw, sh, dw, dh;  // source and destination rectangles
         int keyed, mirror_lr, mirror_ud, same_surface;
+        int key_runs;  // the key in long runs (whole blocks of eight see-through) instead of here and there
     };
     const Case cases[] = {
-        {"plain", 37, 5, 37, 5, 0, 0, 0, 0},
-        {"keyed", 37, 5, 37, 5, 1, 0, 0, 0},
-        {"mirrored", 37, 5, 37, 5, 0, 1, 0, 0},
-        {"keyed and mirrored both ways", 35, 6, 35, 6, 1, 1, 1, 0},
-        {"enlarged", 37, 5, 101, 9, 0, 0, 0, 0},
-        {"enlarged and keyed", 37, 5, 101, 9, 1, 0, 0, 0},
-        {"enlarged mirrored and keyed", 29, 4, 67, 7, 1, 1, 0, 0},
-        {"doubled", 40, 3, 80, 6, 0, 0, 0, 0},
-        {"narrowed and keyed", 101, 7, 37, 3, 1, 0, 0, 0},
-        {"within one surface, meeting, mirrored and keyed", 37, 5, 37, 5, 1, 1, 0, 1},
-        {"within one surface, meeting, enlarged", 30, 4, 45, 6, 0, 0, 0, 1},
+        {"plain", 37, 5, 37, 5, 0, 0, 0, 0, 0},
+        {"keyed", 37, 5, 37, 5, 1, 0, 0, 0, 0},
+        {"mirrored", 37, 5, 37, 5, 0, 1, 0, 0, 0},
+        {"keyed and mirrored both ways", 35, 6, 35, 6, 1, 1, 1, 0, 0},
+        {"enlarged", 37, 5, 101, 9, 0, 0, 0, 0, 0},
+        {"enlarged and keyed", 37, 5, 101, 9, 1, 0, 0, 0, 0},
+        {"enlarged mirrored and keyed", 29, 4, 67, 7, 1, 1, 0, 0, 0},
+        {"doubled", 40, 3, 80, 6, 0, 0, 0, 0, 0},
+        {"narrowed and keyed", 101, 7, 37, 3, 1, 0, 0, 0, 0},
+        {"within one surface, meeting, mirrored and keyed", 37, 5, 37, 5, 1, 1, 0, 1, 0},
+        {"within one surface, meeting, enlarged", 30, 4, 45, 6, 0, 0, 0, 1, 0},
+        {"keyed, long runs of the key", 101, 5, 101, 5, 1, 0, 0, 0, 1},
+        {"keyed and mirrored, long runs of the key", 99, 4, 99, 4, 1, 1, 0, 0, 1},
+        {"enlarged and keyed, long runs of the key", 47, 5, 101, 9, 1, 0, 0, 0, 1},
     };
     const int depths[] = {8, 16, 24, 32};
     for (int bpp : depths) {
@@ -554,7 +567,8 @@ TEST_F(DDraw_Fixture, EveryKindOfBlitCopiesTheNearestPixelsAtEveryDepth) {
                 for (int x = 0; x < w; x++) {
                     seed = seed * 1103515245u + 12345u;
                     uint32_t v = (seed >> 8) & mask;
-                    if ((seed >> 28) < 5) v = key | (bpp == 32 ? (seed & 0xFF000000u) : 0);  // some see-through
+                    int see_through = c.key_runs ? (x / 11 + y) % 3 != 0 : (seed >> 28) < 5;
+                    if (see_through) v = key | (bpp == 32 ? (seed & 0xFF000000u) : 0);
                     Set(a, x, y, v);
                     if (b != a) Set(b, x, y, ~v & mask);
                 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "display/pixel_ops.h"
@@ -248,6 +249,68 @@ TEST_F(Object_Queue, ColourBlendOfRedOverBlueAt32Bits) {
     EXPECT_EQ(0xFF000000u, Light_Blend_Pixel_32(0x00FF00u, 0xFF000000u));
     // The light blend keeps the slide's hue and saturation and adds the object's brightness.
     EXPECT_EQ(0xFF0000u, Light_Blend_Pixel_32(0x808080u, 0x800000u));
+}
+
+// A row of blends (eight pairs at a time where the processor can) gives every pixel the pair
+// rule gives, for both 32-bit blends: every pair of channel bytes, bytes
+// at the edges of the float steps (greys, equal largest channels, hues that wrap below 0, values
+// that reach 1), black on either side, top bytes set, many random pairs, and rows whose lengths
+// leave tails.
+TEST(Blend_Rows, EveryPixelIsThePairRules) {
+    std::vector<uint32_t> source, dest;
+    for (uint32_t d = 0; d < 256; d++)
+        for (uint32_t s = 0; s < 256; s++) {
+            // Red mixes d with s, green s with d, blue their complements.
+            dest.push_back((d << 16) | (s << 8) | (255 - d) | (d == 9 ? 0x0F000000u : 0));
+            source.push_back((s << 16) | (d << 8) | (255 - s));
+        }
+    const uint32_t edges[] = {0, 1, 2, 127, 128, 200, 254, 255};
+    for (uint32_t r : edges)
+        for (uint32_t g : edges)
+            for (uint32_t b : edges) {
+                uint32_t d = (r << 16) | (g << 8) | b;
+                for (uint32_t s : {0x000000u, 0x010000u, 0x000080u, 0x7F7F7Fu, 0xFF0000u, 0x00FFFFu, 0xFFFFFFu,
+                                   0x01000000u, 0xA5123456u}) {
+                    dest.push_back(d | ((r ^ b) << 24));
+                    source.push_back(s);
+                }
+            }
+    uint32_t seed = 99;
+    for (int k = 0; k < 300000; k++) {
+        seed = seed * 1103515245u + 12345u;
+        uint32_t d = seed;
+        seed = seed * 1103515245u + 12345u;
+        // Smaller bytes now and then, where the light blend's value stays below 1.
+        uint32_t s = (k & 3) ? seed : seed & 0x3F1F7Fu;
+        dest.push_back(d);
+        source.push_back(s);
+    }
+    struct Blend {
+        const char* name;
+        uint32_t (*pixel)(uint32_t, uint32_t);
+        void (*row)(uint32_t*, const uint32_t*, int);
+    } blends[] = {{"colour", Colour_Blend_Pixel_32, Colour_Blend_Row_32},
+                  {"light", Light_Blend_Pixel_32, Light_Blend_Row_32}};
+    for (const Blend& blend : blends) {
+        SCOPED_TRACE(blend.name);
+        std::vector<uint32_t> got = dest;
+        const int lengths[] = {1, 7, 8, 9, 31, 1021};
+        size_t at = 0;
+        for (int n = 0; at < got.size(); n++) {
+            int count = (int)std::min<size_t>((size_t)lengths[n % 6], got.size() - at);
+            blend.row(&got[at], &source[at], count);
+            at += (size_t)count;
+        }
+        int wrong = 0;
+        for (size_t i = 0; i < got.size() && wrong < 5; i++) {
+            uint32_t expected = blend.pixel(source[i], dest[i]);
+            if (got[i] != expected) {
+                ADD_FAILURE() << std::hex << "source " << source[i] << " over " << dest[i] << ": " << got[i]
+                              << " not " << expected;
+                wrong++;
+            }
+        }
+    }
 }
 
 // The 16-bit colour blend is the plain mean of the two HSV triples, computed by the display's
