@@ -36,4 +36,12 @@ void Scale_Picture(Picture_Scaler* scaler, int filter, const uint8_t* source, in
 // no pair nearby does.
 int Picture_Server_Steps(int size, int out_size, int32_t* step, int32_t* shift);
 
+// 1 when a picture of width x height shown on out_width x out_height window pixels is cheaper
+// enlarged by the X server than by the processor. The server's nearest-pixel enlargement writes
+// the window at about half the speed of the plain copy it makes of a window the processor has
+// filled; the processor's own writing of the window costs less than that difference until the
+// window no longer stays in the caches. Measured on Xvfb: the processor is cheaper at 1024 x 768
+// and 1920 x 1080, the server at 3840 x 2160 (docs/PERFORMANCE.md).
+int Picture_Server_Enlarges(int width, int height, int out_width, int out_height);
+
 #endif
