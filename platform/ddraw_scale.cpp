@@ -48,7 +48,7 @@ uint8_t* DD_Server_Rows(const DD_Presentation& p, int* pitch) {
 }
 
 
-// DELIBERATE: a picture enlarged onto a large window is scaled by the X server.
+// DELIBERATE: a picture enlarged four times or more is scaled by the X server.
 void DD_Show_Server_Rows(const DD_Presentation& p) {
     // The renderer's own output stays untouched: it is not presented over the picture.
     if (Xp_Show_Picture(p.offset_x, p.offset_y)) DD_Count_Presentation();

@@ -240,6 +240,5 @@ int Picture_Server_Bands(int size, int out_size, Picture_Server_Band* bands, int
 
 int Picture_Server_Enlarges(int width, int height, int out_width, int out_height) {
     if (width <= 0 || height <= 0 || out_width <= 0 || out_height <= 0) return 0;
-    int64_t window = (int64_t)out_width * out_height;
-    return window >= 4 * (int64_t)width * height && window > (int64_t)1920 * 1200;
+    return (int64_t)out_width * out_height >= 4 * (int64_t)width * height;
 }

@@ -49,12 +49,12 @@ struct Picture_Server_Band {
 };
 int Picture_Server_Bands(int size, int out_size, Picture_Server_Band* bands, int capacity);
 
-// 1 when a picture of width x height shown on out_width x out_height window pixels is cheaper
-// enlarged by the X server than by the processor. The server's nearest-pixel enlargement writes
-// the window at about half the speed of the plain copy it makes of a window the processor has
-// filled; the processor's own writing of the window costs less than that difference until the
-// window no longer stays in the caches. Measured on Xvfb: the processor is cheaper at 1024 x 768
-// and 1920 x 1080, the server at 3840 x 2160 (docs/PERFORMANCE.md).
+// 1 when a picture of width x height shown on out_width x out_height window pixels goes to the X
+// server to enlarge: from four times its area. Below that the server's nearest-pixel loop (about
+// half the speed of the plain copy it makes of a window the processor has filled) costs more
+// than the processor's writing of the window. At 1920 x 1080 (6.8 times) the two ways were
+// within a few per cent of each other on a quiet machine, and the processor's clearly dearer
+// on a loaded one, so the server keeps that size (docs/PERFORMANCE.md).
 int Picture_Server_Enlarges(int width, int height, int out_width, int out_height);
 
 #endif

@@ -105,18 +105,16 @@ TEST(PictureScale, ServerStepsTakeThePixelsTheProcessorTakes) {
     EXPECT_FALSE(Picture_Server_Steps(10, 0, &step, &shift));
 }
 
-// Who enlarges the hack's picture at the sizes it was measured at, and the edges of the rule.
-TEST(PictureScale, ServerEnlargesOnlyLargeWindowsFromSmallPictures) {
+// Who enlarges the hack's picture, at the sizes it was measured at and at the rule's edge.
+TEST(PictureScale, ServerEnlargesFromFourTimesTheArea) {
     struct Case {
         int width, height, out_width, out_height, server;
     } cases[] = {
-        {640, 480, 1024, 768, 0},    // 2.56 times the area
-        {736, 416, 1920, 1080, 0},   // 6.8 times, but the window stays in the caches
-        {736, 416, 3840, 2160, 1},   // 27 times
-        {1920, 1080, 3840, 2160, 1}, // exactly four times
-        {1936, 1088, 3840, 2160, 0}, // just under four times
-        {480, 300, 1920, 1200, 0},   // 16 times, a window of exactly 1920 x 1200
-        {480, 300, 1920, 1201, 1},
+        {640, 480, 1024, 768, 0},     // 2.56 times the area
+        {736, 416, 1920, 1080, 1},    // 6.8 times
+        {736, 416, 3840, 2160, 1},    // 27 times
+        {1920, 1080, 3840, 2160, 1},  // exactly four times
+        {1936, 1088, 3840, 2160, 0},  // just under four times
         {0, 480, 3840, 2160, 0},
         {640, 480, 3840, -1, 0},
     };
