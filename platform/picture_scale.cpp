@@ -15,7 +15,9 @@
 // One output row, stored past the caches: the window's pixels are read by the X server, never
 // again by this process, so fetching their lines first (what plain stores do) would only add
 // memory traffic.
-static void Store_Row(uint32_t* to, const uint32_t* from, int count) {
+// Aligned to a cache line: where the loop fell as other code around it changed, the hack at
+// 1024 x 768 cost 10 % more (bench/hack_cpu.sh, nine rounds against the build before).
+__attribute__((aligned(64))) static void Store_Row(uint32_t* to, const uint32_t* from, int count) {
     int x = 0;
 #if defined(__SSE2__)
     for (; x < count && ((uintptr_t)(to + x) & 15); x++) to[x] = from[x];
