@@ -39,10 +39,9 @@ void DD_Scale_Area(const DD_Surface_State* primary, const DD_Presentation& p, ui
 // Rows of the picture that the X server scales into the window (x_picture.h), nearest-pixel,
 // where SDL's software renderer would have had to send the window's every pixel; null when the
 // server cannot, or the picture is shown at its own size.
-// Only a picture enlarged to at least four times its area goes that way: below that, sending the
-// window's pixels costs the server less than scaling them (docs/PERFORMANCE.md).
+// Only where that is the cheaper way (Picture_Server_Enlarges).
 uint8_t* DD_Server_Rows(const DD_Presentation& p, int* pitch) {
-    if (!DD_Scaled(p) || (int64_t)p.out_width * p.out_height < 4 * (int64_t)p.width * p.height ||
+    if (!DD_Scaled(p) || !Picture_Server_Enlarges(p.width, p.height, p.out_width, p.out_height) ||
         !DD_Is_Software_Renderer(p.renderer))
         return nullptr;
     return Xp_Picture_Rows(p.window, p.width, p.height, p.out_width, p.out_height, pitch);

@@ -15,7 +15,9 @@
 // One output row, stored past the caches: the window's pixels are read by the X server, never
 // again by this process, so fetching their lines first (what plain stores do) would only add
 // memory traffic.
-static void Store_Row(uint32_t* to, const uint32_t* from, int count) {
+// Aligned to a cache line: where the loop fell as other code around it changed, the hack at
+// 1024 x 768 cost 10 % more (bench/hack_cpu.sh, nine rounds against the build before).
+__attribute__((aligned(64))) static void Store_Row(uint32_t* to, const uint32_t* from, int count) {
     int x = 0;
 #if defined(__SSE2__)
     for (; x < count && ((uintptr_t)(to + x) & 15); x++) to[x] = from[x];
@@ -173,10 +175,17 @@ void Scale_Picture(Picture_Scaler* s, int filter, const uint8_t* source, int sou
     Stores_Finished();
 }
 
-int Picture_Server_Steps(int size, int out_size, int32_t* step, int32_t* shift) {
-    if (size <= 0 || out_size <= 0 || size > 32767 || out_size > 32767) return 0;
-    // The source pixel of position i is want(i) exactly when
-    //   want(i) * 65536 <= v0 + i * step <= want(i) * 65536 + 65535;
+// The source pixel Scale_Picture takes at output position i (the one under its centre).
+static inline int64_t Nearest_Source(int64_t i, int size, int out_size) {
+    return ((2 * i + 1) * size) / (2 * (int64_t)out_size);
+}
+
+int Picture_Server_Band_Steps(int size, int out_size, int first, int count, int32_t* step, int32_t* shift) {
+    if (size <= 0 || out_size <= 0 || size > 32767 || out_size > 32767 || first < 0 || count <= 0 ||
+        count > out_size - first)
+        return 0;
+    // The source pixel of the band's position v is want(first + v) exactly when
+    //   want * 65536 <= v0 + v * step <= want * 65536 + 65535;
     // for a given step that bounds v0 from both sides, and any v0 between the bounds serves.
     int64_t exact = ((int64_t)size << 16) / out_size;
     for (int64_t distance = 0; distance <= 64; distance++)
@@ -184,9 +193,9 @@ int Picture_Server_Steps(int size, int out_size, int32_t* step, int32_t* shift) 
             int64_t t = exact + (sign ? -distance : distance);
             if (t <= 0) continue;
             int64_t low = INT64_MIN, high = INT64_MAX;
-            for (int i = 0; i < out_size && low <= high; i++) {
-                int64_t want = ((int64_t)(2 * i + 1) * size) / (2 * (int64_t)out_size);
-                int64_t at = (int64_t)i * t;
+            for (int v = 0; v < count && low <= high; v++) {
+                int64_t want = Nearest_Source(first + v, size, out_size);
+                int64_t at = (int64_t)v * t;
                 if (want * 65536 - at > low) low = want * 65536 - at;
                 if (want * 65536 + 65535 - at < high) high = want * 65536 + 65535 - at;
             }
@@ -200,4 +209,38 @@ int Picture_Server_Steps(int size, int out_size, int32_t* step, int32_t* shift) 
             return 1;
         }
     return 0;
+}
+
+int Picture_Server_Steps(int size, int out_size, int32_t* step, int32_t* shift) {
+    return Picture_Server_Band_Steps(size, out_size, 0, out_size, step, shift);
+}
+
+int Picture_Server_Bands(int size, int out_size, Picture_Server_Band* bands, int capacity) {
+    if (size <= 0 || out_size <= 0 || size > 32767 || out_size > 32767) return 0;
+    int used = 0;
+    for (int first = 0; first < out_size;) {
+        if (used == capacity) return 0;
+        Picture_Server_Band& band = bands[used];
+        // The longest band from `first` that one step serves: a band that serves, shortened,
+        // still serves, so the longest is found by halving.
+        int served = 0, refused = out_size - first + 1;
+        while (refused - served > 1) {
+            int count = served + (refused - served) / 2;
+            if (Picture_Server_Band_Steps(size, out_size, first, count, &band.step, &band.shift))
+                served = count;
+            else
+                refused = count;
+        }
+        if (!served || !Picture_Server_Band_Steps(size, out_size, first, served, &band.step, &band.shift)) return 0;
+        band.first = first;
+        band.count = served;
+        first += served;
+        used++;
+    }
+    return used;
+}
+
+int Picture_Server_Enlarges(int width, int height, int out_width, int out_height) {
+    if (width <= 0 || height <= 0 || out_width <= 0 || out_height <= 0) return 0;
+    return (int64_t)out_width * out_height >= 4 * (int64_t)width * height;
 }

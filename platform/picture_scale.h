@@ -35,5 +35,26 @@ void Scale_Picture(Picture_Scaler* scaler, int filter, const uint8_t* source, in
 // out_size positions, the source pixel Scale_Picture takes (the one under the centre). 0 when
 // no pair nearby does.
 int Picture_Server_Steps(int size, int out_size, int32_t* step, int32_t* shift);
+// The same for the `count` positions from `first` alone, the band's own position 0 being
+// output position `first` (a composite of that band drawn from the source's origin).
+int Picture_Server_Band_Steps(int size, int out_size, int first, int count, int32_t* step, int32_t* shift);
+
+// Where no one step serves a whole side (at 416 -> 2160 the error of the best 16.16 step grows
+// past the room the rows leave), the side is cut into bands that each have one: as few bands as
+// this greedy cut finds, in order, covering 0 .. out_size - 1. Returns how many, or 0 when they
+// would be more than `capacity`.
+struct Picture_Server_Band {
+    int first, count;
+    int32_t step, shift;
+};
+int Picture_Server_Bands(int size, int out_size, Picture_Server_Band* bands, int capacity);
+
+// 1 when a picture of width x height shown on out_width x out_height window pixels goes to the X
+// server to enlarge: from four times its area. Below that the server's nearest-pixel loop (about
+// half the speed of the plain copy it makes of a window the processor has filled) costs more
+// than the processor's writing of the window. At 1920 x 1080 (6.8 times) the two ways were
+// within a few per cent of each other on a quiet machine, and the processor's clearly dearer
+// on a loaded one, so the server keeps that size (docs/PERFORMANCE.md).
+int Picture_Server_Enlarges(int width, int height, int out_width, int out_height);
 
 #endif

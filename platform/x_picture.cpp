@@ -10,14 +10,20 @@
 
 #include "platform/picture_scale.h"
 
+// At most this many bands each way; beyond, the processor scales.
+#define XP_BAND_LIMIT 8
+
 // What one window's scaled picture holds in the server and here.
 static struct {
     ::Display* display;
     ::Window window;
     int width, height;            // the picture
     int out_width, out_height;    // the size the rows are shown at
-    int32_t steps[4];             // 16.16 step and shift across, then down, for that size
-    int transform_set;            // `source` carries the transform of `steps`
+    // The bands across and down that one 16.16 step and shift each serve, for that size
+    // (Picture_Server_Bands); none when the processor scales at that size.
+    Picture_Server_Band across[XP_BAND_LIMIT], down[XP_BAND_LIMIT];
+    int across_count, down_count;
+    int transform_set;            // `source` carries the transform of the only band each way
     XShmSegmentInfo segment;
     XImage* image;
     Pixmap pixmap;
@@ -121,29 +127,35 @@ uint8_t* Xp_Picture_Rows(SDL_Window* window, int width, int height, int out_widt
         Xp.out_width = out_width;
         Xp.out_height = out_height;
         Xp.transform_set = 0;
-        if (!Picture_Server_Steps(width, out_width, &Xp.steps[0], &Xp.steps[1]) ||
-            !Picture_Server_Steps(height, out_height, &Xp.steps[2], &Xp.steps[3]))
-            Xp.steps[0] = 0;  // the processor scales at this size
+        Xp.across_count = Picture_Server_Bands(width, out_width, Xp.across, XP_BAND_LIMIT);
+        Xp.down_count = Picture_Server_Bands(height, out_height, Xp.down, XP_BAND_LIMIT);
+        if (!Xp.across_count || !Xp.down_count) Xp.across_count = Xp.down_count = 0;  // the processor scales
     }
-    if (!Xp.steps[0]) return nullptr;
+    if (!Xp.across_count) return nullptr;
     *pitch = Xp.image->bytes_per_line;
     return (uint8_t*)Xp.image->data;
 }
 
 int Xp_Show_Picture(int x, int y) {
-    if (!Xp.image || !Xp.steps[0] || Xp.out_width <= 0 || Xp.out_height <= 0) return 0;
-    if (!Xp.transform_set) {
-        // The window's pixel (u, v) shows the picture's pixel under (u + 0.5, v + 0.5) scaled
-        // back, as the processor would take it: a plain 16.16 ratio would be off by one pixel
-        // at a few rows or columns of most sizes.
-        XTransform scale = {{{Xp.steps[0], 0, Xp.steps[1]}, {0, Xp.steps[2], Xp.steps[3]}, {0, 0, XDoubleToFixed(1.0)}}};
-        XRenderSetPictureTransform(Xp.display, Xp.source, &scale);
-        Xp.transform_set = 1;
-    }
-    int out_width = Xp.out_width, out_height = Xp.out_height;
+    if (!Xp.image || !Xp.across_count || Xp.out_width <= 0 || Xp.out_height <= 0) return 0;
     XShmPutImage(Xp.display, Xp.pixmap, Xp.gc, Xp.image, 0, 0, 0, 0, (unsigned)Xp.width, (unsigned)Xp.height, False);
-    XRenderComposite(Xp.display, PictOpSrc, Xp.source, None, Xp.target, 0, 0, 0, 0, x, y, (unsigned)out_width,
-                     (unsigned)out_height);
+    // The window's pixel (u, v) shows the picture's pixel under (u + 0.5, v + 0.5) scaled back,
+    // as the processor would take it: a plain 16.16 ratio would be off by one pixel at a few
+    // rows or columns of most sizes. Each band is drawn from the picture's origin with its own
+    // step and shift; with one band each way the transform stays from frame to frame.
+    int single = Xp.across_count == 1 && Xp.down_count == 1;
+    for (int j = 0; j < Xp.down_count; j++)
+        for (int i = 0; i < Xp.across_count; i++) {
+            const Picture_Server_Band& a = Xp.across[i];
+            const Picture_Server_Band& d = Xp.down[j];
+            if (!single || !Xp.transform_set) {
+                XTransform scale = {{{a.step, 0, a.shift}, {0, d.step, d.shift}, {0, 0, XDoubleToFixed(1.0)}}};
+                XRenderSetPictureTransform(Xp.display, Xp.source, &scale);
+                Xp.transform_set = single;
+            }
+            XRenderComposite(Xp.display, PictOpSrc, Xp.source, None, Xp.target, 0, 0, 0, 0, x + a.first, y + d.first,
+                             (unsigned)a.count, (unsigned)d.count);
+        }
     // The rows are written again for the next frame only once the server has read them.
     XSync(Xp.display, False);
     return 1;

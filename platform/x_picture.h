@@ -11,7 +11,7 @@
 // Rows of width x height 0x00RRGGBB pixels for the next picture of `window`, to be shown on
 // out_width x out_height of its pixels; null when the window's server cannot scale (no X11
 // window, no RENDER or MIT-SHM extension, a failure) or cannot take exactly the pixels the
-// processor's nearest-pixel scaling takes at these sizes (Picture_Server_Steps).
+// processor's nearest-pixel scaling takes at these sizes (Picture_Server_Bands).
 uint8_t* Xp_Picture_Rows(SDL_Window* window, int width, int height, int out_width, int out_height, int* pitch);
 // Shows the rows last given out, scaled onto the window's pixels at (x, y) at the size they were
 // asked for; waits until the server has read them. 0 on failure.

@@ -104,3 +104,51 @@ TEST(PictureScale, ServerStepsTakeThePixelsTheProcessorTakes) {
     EXPECT_FALSE(Picture_Server_Steps(0, 10, &step, &shift));
     EXPECT_FALSE(Picture_Server_Steps(10, 0, &step, &shift));
 }
+
+// Who enlarges the hack's picture, at the sizes it was measured at and at the rule's edge.
+TEST(PictureScale, ServerEnlargesFromFourTimesTheArea) {
+    struct Case {
+        int width, height, out_width, out_height, server;
+    } cases[] = {
+        {640, 480, 1024, 768, 0},     // 2.56 times the area
+        {736, 416, 1920, 1080, 1},    // 6.8 times
+        {736, 416, 3840, 2160, 1},    // 27 times
+        {1920, 1080, 3840, 2160, 1},  // exactly four times
+        {1936, 1088, 3840, 2160, 0},  // just under four times
+        {0, 480, 3840, 2160, 0},
+        {640, 480, 3840, -1, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.server, Picture_Server_Enlarges(c.width, c.height, c.out_width, c.out_height))
+            << c.width << "x" << c.height << " to " << c.out_width << "x" << c.out_height;
+}
+
+// Where no one step serves a whole side, bands that each have one cover it in order, and each
+// band, drawn from the picture's origin, takes the processor's pixel at every position.
+TEST(PictureScale, ServerBandsTakeThePixelsTheProcessorTakes) {
+    struct Case {
+        int size, out_size, bands;
+    } cases[] = {{416, 2160, 2}, {736, 2560, 2}, {416, 1080, 1}, {736, 3840, 1}, {1000, 32000, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " to " + std::to_string(c.out_size));
+        int32_t step = 0, shift = 0;
+        EXPECT_EQ(c.bands == 1, Picture_Server_Steps(c.size, c.out_size, &step, &shift) == 1);
+        Picture_Server_Band bands[8];
+        ASSERT_EQ(c.bands, Picture_Server_Bands(c.size, c.out_size, bands, 8));
+        int next = 0;
+        for (int b = 0; b < c.bands; b++) {
+            ASSERT_EQ(next, bands[b].first);
+            ASSERT_GT(bands[b].count, 0);
+            for (int v = 0; v < bands[b].count; v++)
+                ASSERT_EQ((int64_t)(2 * (next + v) + 1) * c.size / (2 * (int64_t)c.out_size),
+                          Server_Takes(v, bands[b].step, bands[b].shift))
+                    << next + v;
+            next += bands[b].count;
+        }
+        EXPECT_EQ(c.out_size, next);
+    }
+    // More bands than there is room for: none.
+    Picture_Server_Band one[1];
+    EXPECT_EQ(0, Picture_Server_Bands(416, 2160, one, 1));
+    EXPECT_EQ(0, Picture_Server_Bands(0, 2160, one, 1));
+}
