@@ -16,7 +16,8 @@
 #                  them all at the end
 #   SIZES: screen sizes separated by commas (default 1024x768), e.g. 1024x768,1920x1080,3840x2160
 #   QUILLORNE_ARGS: more options for quillorne (for example --native)
-#   QUILLORNE_BASELINE: a second quillorne program (another build) measured in the same turns
+#   QUILLORNE_BASELINE: a second quillorne program (another build) measured in the same turns,
+#                       with the same presets
 set -euo pipefail
 presets=()
 all_presets=0
@@ -185,6 +186,9 @@ for preset in "${presets[@]}"; do
 done
 # The name a preset's figures go under: "quillorne" for the default settings.
 preset_name() { [ -z "$1" ] && echo quillorne || basename "$1" .DAT | tr ' ' '_'; }
+# The name the second program's figures with that preset go under: "baseline" for the default
+# settings.
+baseline_name() { [ -z "$1" ] && echo baseline || echo "$(preset_name "$1")-baseline"; }
 
 export QUILLORNE_WINDOWS_DIR="$work/windows"
 export QUILLORNE_RUNTIME_DIR="$work"
@@ -195,13 +199,12 @@ for ((round = 1; round <= rounds; round++)); do
   for size in "${sizes[@]}"; do
     echo "-- $size, round $round"
     for file in "${files[@]}"; do
-      if [ -z "$file" ]; then
-        measure quillorne "$size" "$quillorne" --root "${quillorne_args[@]}"
-      else
-        measure "$(preset_name "$file")" "$size" "$quillorne" --root --preset "$file" "${quillorne_args[@]}"
-      fi
+      preset_args=()
+      [ -z "$file" ] || preset_args=(--preset "$file")
+      measure "$(preset_name "$file")" "$size" "$quillorne" --root "${preset_args[@]}" "${quillorne_args[@]}"
+      [ -z "$baseline" ] ||
+        measure "$(baseline_name "$file")" "$size" "$baseline" --root "${preset_args[@]}" "${quillorne_args[@]}"
     done
-    [ -z "$baseline" ] || measure baseline "$size" "$baseline" --root "${quillorne_args[@]}"
     [ -n "${QUILLORNE_ONLY:-}" ] || measure interference "$size" "$interference" --root
   done
 done
@@ -215,7 +218,7 @@ if [ ${#files[@]} -eq 1 ]; then
   printf '|---|---|%s---|\n' "${baseline:+---|}"
   for size in "${sizes[@]}"; do
     printf '| %s | %s |' "${size/x/ × }" "$(median "${names[0]}" "$size")"
-    [ -z "$baseline" ] || printf ' %s |' "$(median baseline "$size")"
+    [ -z "$baseline" ] || printf ' %s |' "$(median "$(baseline_name "${files[0]}")" "$size")"
     printf ' %s |\n' "$(median interference "$size")"
   done
 else
@@ -224,7 +227,12 @@ else
   for size in "${sizes[@]}"; do
     echo "${size/x/ × }:"
     echo
-    for name in "${names[@]}" interference; do
+    table_names=()
+    for file in "${files[@]}"; do
+      table_names+=("$(preset_name "$file")")
+      [ -z "$baseline" ] || table_names+=("$(baseline_name "$file")")
+    done
+    for name in "${table_names[@]}" interference; do
       [ -f "$work/$name.$size.totals" ] || continue
       sort -n "$work/$name.$size.totals" | awk -v n="$name" '{ v[NR] = $1 } END {
         print n, (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
