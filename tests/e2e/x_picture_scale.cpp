@@ -162,7 +162,9 @@ TEST_F(XPictureScale, ServerShowsTheProcessorsPixelsInEveryBand) {
     // size alone (the bands are cut again), or the picture too (the server's objects are made
     // again), from one band each way to several and back.
     const Shown cases[] = {
-        {640, 480, 2560, 1920, 0, 0},      // 4 x exactly
+        {640, 480, 2560, 1920, 0, 0},      // 4 x each way
+        {640, 480, 2560, 1920, 640, 120},  // moved: the transform kept serves
+        {640, 480, 1920, 1440, 0, 0},      // resized: the transform is set again
         {736, 416, 1920, 1080, 0, 0},      // the default preset at 1920 x 1080
         {736, 416, 2560, 1440, 0, 0},      // columns in bands
         {736, 416, 3840, 2160, 0, 0},      // rows in bands
@@ -170,7 +172,6 @@ TEST_F(XPictureScale, ServerShowsTheProcessorsPixelsInEveryBand) {
         {736, 416, 1920, 1080, 960, 540},  // the same, off the window's origin
         {301, 173, 1283, 731, 1111, 777},  // odd sizes, odd place
         {305, 197, 3001, 1999, 17, 29},    // three bands each way
-        {640, 480, 2560, 1920, 640, 120},
     };
     int most_across = 0, most_down = 0, single = 0;
     for (const Shown& c : cases) {
