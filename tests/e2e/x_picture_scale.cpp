@@ -3,6 +3,7 @@
 // (Scale_Picture) takes there, also where a side is cut into bands, and nothing may be drawn
 // outside the shown rectangle. Run by x_picture_scale.sh on an Xvfb of its own, large enough for
 // a 3840 x 2160 window (the server reads back only windows that lie wholly on the screen).
+
 // GoogleTest before Xlib, whose macros (None, Bool) its headers use as names.
 #include <gtest/gtest.h>
 
@@ -56,6 +57,7 @@ protected:
     static Display* X_Display;
     static ::Window X_Window;
     static std::string Missing;  // an extension the server lacks, or empty
+    static int Shown_Window;     // the window is on the screen, wholly
 
     static void SetUpTestSuite() {
         ASSERT_NE(getenv("DISPLAY"), nullptr) << "run by x_picture_scale.sh, which starts the X server";
@@ -87,6 +89,7 @@ protected:
         ASSERT_TRUE(x == 0 && y == 0 && a.width == Window_Width && a.height == Window_Height)
             << "the window is " << a.width << "x" << a.height << " at " << x << "," << y
             << "; it must lie wholly on a screen of at least " << Window_Width << "x" << Window_Height;
+        Shown_Window = 1;
     }
 
     static void TearDownTestSuite() {
@@ -98,6 +101,7 @@ protected:
 
     void SetUp() override {
         if (!Missing.empty()) GTEST_SKIP() << "the X server has no " << Missing << " extension";
+        if (!Shown_Window) FAIL() << "no window to show the picture in (above)";
     }
 
     // Shows frame `frame` of the picture through the hack's calls and compares the whole window
@@ -156,6 +160,7 @@ SDL_Window* XPictureScale::Sdl_Window = nullptr;
 Display* XPictureScale::X_Display = nullptr;
 ::Window XPictureScale::X_Window = 0;
 std::string XPictureScale::Missing;
+int XPictureScale::Shown_Window = 0;
 
 TEST_F(XPictureScale, ServerShowsTheProcessorsPixelsInEveryBand) {
     // One window throughout, as the hack keeps its window: consecutive cases change the shown
