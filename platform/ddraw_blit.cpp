@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/ddraw_state.h"
+#include "platform/picture_scale.h"
 #include "platform/processor.h"
 #include "platform/window.h"
 
@@ -226,13 +227,6 @@ static void Copy_To_Both(uint32_t* first, uint32_t* second, const uint32_t* from
     for (; x < count; x++) first[x] = second[x] = from[x];
 }
 
-// Streamed stores are seen by others (the X server) in order once this has run.
-static void Stores_Done() {
-#if defined(__SSE2__)
-    _mm_sfence();
-#endif
-}
-
 // Enlarged 32-bit copies: which blocks of eight destination columns from x0 read eight
 // neighbouring source columns (below `limit`, the source rectangle's end, so that the load of
 // eight stays inside it), for Enlarge_Row_Avx2. columns[x] is destination column x's source column.
@@ -249,16 +243,6 @@ static void Plan_Blocks(const int* columns, int x0, int x1, int limit, std::vect
     }
     if (!block_base->empty() && block_base->size() < (size_t)(x1 - x0) / 8) block_base->push_back(-1);
     if (block_base->empty()) lanes->clear();
-}
-
-// A row of 32-bit pixels stored past the caches (see Copy_To_Both).
-static void Stream_Row(uint32_t* to, const uint32_t* from, int count) {
-    int x = 0;
-#if defined(__SSE2__)
-    for (; x < count && ((uintptr_t)(to + x) & 15); x++) to[x] = from[x];
-    for (; x + 4 <= count; x += 4) _mm_stream_si128((__m128i*)(to + x), _mm_loadu_si128((const __m128i*)(from + x)));
-#endif
-    for (; x < count; x++) to[x] = from[x];
 }
 
 // A stretched blit of the primary's whole shown picture, while the window shows that picture
@@ -301,9 +285,9 @@ static int Stretch_Straight(DD_Surface_State* primary, const DD_Rect& d, DD_Surf
             Copy_Row<uint32_t>(widen);
             last_row = row;
         }
-        Stream_Row((uint32_t*)(origin + (size_t)y * surface->pitch), wide.data(), ow);
+        Picture_Stream_Row((uint32_t*)(origin + (size_t)y * surface->pitch), wide.data(), ow);
     }
-    Stores_Done();
+    Picture_Streams_Done();
     DD_Leave_Stale_In_Window(primary, surface, p);
     return 1;
 }
@@ -389,7 +373,7 @@ static void Copy_Pixels(DD_Surface_State* dest, const DD_Rect& d, DD_Surface_Sta
         // Straight from the row just written, while it is still in the first-level cache.
         if (tee_row) std::memcpy(tee_row, dest_row + (size_t)x0 * 4, (size_t)(x1 - x0) * 4);
     }
-    if (tee) Stores_Done();
+    if (tee) Picture_Streams_Done();
 }
 
 template <typename Pixel>

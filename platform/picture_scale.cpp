@@ -17,7 +17,7 @@
 // memory traffic.
 // Aligned to a cache line: where the loop fell as other code around it changed, the hack at
 // 1024 x 768 cost 10 % more (bench/hack_cpu.sh, nine rounds against the build before).
-__attribute__((aligned(64))) static void Store_Row(uint32_t* to, const uint32_t* from, int count) {
+__attribute__((aligned(64), noinline)) void Picture_Stream_Row(uint32_t* to, const uint32_t* from, int count) {
     int x = 0;
 #if defined(__SSE2__)
     for (; x < count && ((uintptr_t)(to + x) & 15); x++) to[x] = from[x];
@@ -26,7 +26,7 @@ __attribute__((aligned(64))) static void Store_Row(uint32_t* to, const uint32_t*
     for (; x < count; x++) to[x] = from[x];
 }
 
-static void Stores_Finished() {
+void Picture_Streams_Done() {
 #if defined(__SSE2__)
     _mm_sfence();
 #endif
@@ -149,14 +149,14 @@ void Scale_Picture(Picture_Scaler* s, int filter, const uint8_t* source, int sou
             uint32_t* to = (uint32_t*)(out + (size_t)y * out_pitch);
             const uint32_t* a = Filtered_Row(s, source, source_pitch, top);
             if (!w) {
-                Store_Row(to, a, out_width);
+                Picture_Stream_Row(to, a, out_width);
                 continue;
             }
             const uint32_t* b = Filtered_Row(s, source, source_pitch, top + 1);
             a = Filtered_Row(s, source, source_pitch, top);  // still held: the other slot was replaced
             for (int x = 0; x < out_width; x++) to[x] = Mix(a[x], b[x], w);
         }
-        Stores_Finished();
+        Picture_Streams_Done();
         return;
     }
     // Each source row is widened once into a row that stays in the first-level cache and then
@@ -170,9 +170,9 @@ void Scale_Picture(Picture_Scaler* s, int filter, const uint8_t* source, int sou
             Widen_Row(s, (const uint32_t*)(source + (size_t)row * source_pitch), wide);
             last_row = row;
         }
-        Store_Row((uint32_t*)(out + (size_t)y * out_pitch), wide, out_width);
+        Picture_Stream_Row((uint32_t*)(out + (size_t)y * out_pitch), wide, out_width);
     }
-    Stores_Finished();
+    Picture_Streams_Done();
 }
 
 // The source pixel Scale_Picture takes at output position i (the one under its centre).

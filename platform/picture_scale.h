@@ -27,6 +27,11 @@ struct Picture_Scaler {
 void Scale_Picture(Picture_Scaler* scaler, int filter, const uint8_t* source, int source_pitch, int width,
                    int height, uint8_t* out, int out_pitch, int out_width, int out_height);
 
+// One row of 32-bit pixels stored past the caches: a window's rows are read by the X server,
+// never again by this process. Picture_Streams_Done after a frame's rows makes them seen in order.
+void Picture_Stream_Row(uint32_t* to, const uint32_t* from, int count);
+void Picture_Streams_Done();
+
 // The X server's nearest-pixel sampling (RENDER's nearest filter, as pixman does it) takes, for
 // output position i, the source position floor((v0 + i * step) / 65536) where v0 comes from the
 // transform's scale `step` and offset `shift` (both 16.16): round(step * 0.5) + shift - 1.

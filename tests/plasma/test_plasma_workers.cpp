@@ -11,6 +11,16 @@ namespace {
 
 struct Plasma_Workers : Plasma_Fixture {};
 
+// Settings whose tables are built with full-range bytes (contrast 1) for a plasma of w x h.
+void Full_Range_Table_Settings(int w, int h) {
+    Plasma_Settings.plasma_width = w;
+    Plasma_Settings.plasma_height = h;
+    Plasma_Settings.contrast = 1;
+    Plasma_Settings.ripples = 60.0f;
+    Plasma_Settings.complexity = 400;
+    Plasma_Settings.interference = 3.0f;
+}
+
 Plasma_Mix Mix(int blue, int green, int red, int invert, int darken_red, int darken_green,
                int darken_blue, int brighten, int is_565 = 1) {
     Plasma_Mix m;
@@ -251,12 +261,7 @@ TEST_F(Plasma_Workers, AnchorsFollowSineAndCosineOfThePhases) {
 // edges of their range, where reads reach the last row and column of the picture.
 TEST_F(Plasma_Workers, EveryLevelReadsTheWholeMirroredPictureOfDistances) {
     const int w = 72, h = 20;  // 72 pixels: two 32-pixel steps and a tail at 8 bits
-    Plasma_Settings.plasma_width = w;
-    Plasma_Settings.plasma_height = h;
-    Plasma_Settings.contrast = 1;
-    Plasma_Settings.ripples = 60.0f;
-    Plasma_Settings.complexity = 400;
-    Plasma_Settings.interference = 3.0f;
+    Full_Range_Table_Settings(w, h);
     Plasma_State* const built[3] = {&Primary_Plasma, &Second_Plasma, &Third_Plasma};
     for (Plasma_State* s : built) ASSERT_EQ(Setup_Plasma(s), 1);
     auto picture = [&](int table, int offset, int i, int j) {
@@ -334,12 +339,7 @@ TEST_F(Plasma_Workers, FastWorkersMatchThePlainOnesByteForByte) {
     const int w = 264, h = 40, guard = 24;
 
     // The program's tables (full-range bytes at contrast 1), 8-bit ones built at that depth.
-    Plasma_Settings.plasma_width = w;
-    Plasma_Settings.plasma_height = h;
-    Plasma_Settings.contrast = 1;
-    Plasma_Settings.ripples = 60.0f;
-    Plasma_Settings.complexity = 400;
-    Plasma_Settings.interference = 3.0f;
+    Full_Range_Table_Settings(w, h);
     ASSERT_EQ(Setup_Plasma(&Primary_Plasma), 1);
     ASSERT_EQ(Setup_Plasma(&Second_Plasma), 1);
     ASSERT_EQ(Setup_Plasma(&Third_Plasma), 1);
