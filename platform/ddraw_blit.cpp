@@ -116,6 +116,19 @@ static void Copy_Row_Plain(const Row_Copy& r) {
     Row_Loops<T>(r, r.x0);
 }
 
+// Eight 32-bit pixels stored at `out`; keyed, the destination keeps its own pixel where the
+// source's is the key, and eight keys in a row (most of a scope's mask, half the stamp) leave it
+// alone: neither read nor written.
+__attribute__((target("avx2"))) static inline void Store_Eight_Avx2(uint32_t* out, __m256i v, int keyed,
+                                                                    __m256i mask, __m256i key) {
+    if (keyed) {
+        __m256i see_through = _mm256_cmpeq_epi32(_mm256_and_si256(v, mask), key);
+        if (_mm256_movemask_epi8(see_through) == -1) return;
+        v = _mm256_blendv_epi8(v, _mm256_loadu_si256((const __m256i*)out), see_through);
+    }
+    _mm256_storeu_si256((__m256i*)out, v);
+}
+
 #ifdef BLIT_AVX2
 // An enlarged 32-bit row, eight pixels at a time where the eight read neighbouring source
 // columns: one load from the first of them and one permutation. Returns the first column not
@@ -134,15 +147,7 @@ __attribute__((target("avx2"))) static int Enlarge_Row_Avx2(const Row_Copy& r) {
         if (base < 0) break;
         __m256i pixels = _mm256_loadu_si256((const __m256i*)(in + base));
         __m256i order = _mm256_loadu_si256((const __m256i*)(lanes + (x - x0)));
-        __m256i v = _mm256_permutevar8x32_epi32(pixels, order);
-        if (keyed) {
-            // Where the pixel is the key, the destination keeps its own; eight keys in a row
-            // leave it alone.
-            __m256i see_through = _mm256_cmpeq_epi32(_mm256_and_si256(v, mask), key);
-            if (_mm256_movemask_epi8(see_through) == -1) continue;
-            v = _mm256_blendv_epi8(v, _mm256_loadu_si256((const __m256i*)(out + x)), see_through);
-        }
-        _mm256_storeu_si256((__m256i*)(out + x), v);
+        Store_Eight_Avx2(out + x, _mm256_permutevar8x32_epi32(pixels, order), keyed, mask, key);
     }
     return x;
 }
@@ -166,14 +171,7 @@ __attribute__((target("avx2"))) static int Keyed_Or_Mirrored_Row_Avx2(const Row_
             v = _mm256_permutevar8x32_epi32(_mm256_loadu_si256((const __m256i*)(last - x - 7)), reverse);
         else
             v = _mm256_loadu_si256((const __m256i*)(from + x));
-        if (keyed) {
-            // Eight keys in a row (most of a scope's mask, half the stamp) leave the
-            // destination alone: neither read nor written.
-            __m256i see_through = _mm256_cmpeq_epi32(_mm256_and_si256(v, mask), key);
-            if (_mm256_movemask_epi8(see_through) == -1) continue;
-            v = _mm256_blendv_epi8(v, _mm256_loadu_si256((const __m256i*)(out + x)), see_through);
-        }
-        _mm256_storeu_si256((__m256i*)(out + x), v);
+        Store_Eight_Avx2(out + x, v, keyed, mask, key);
     }
     return x;
 }
