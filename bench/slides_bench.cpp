@@ -143,9 +143,27 @@ using Clock = std::chrono::steady_clock;
 // Bytes of a side x side slide at the depth.
 size_t Slide_Bytes(int side, int bpp) { return (size_t)side * side * (bpp == 15 ? 2 : bpp / 8); }
 
-// The time of each iteration's frame, and the bound measured right after it in the same
-// iteration, as the counters bound_us and ratio.
-void Report_Bound(benchmark::State& state, double frame_seconds, double bound_seconds, const char* label) {
+// Times `frame` (1 on success) each iteration as the iteration's time, and `bound` right after
+// it in the same iteration; reports the bound as the counters bound_us and ratio, with `label`.
+// A failed frame ends the line with `failure`.
+template <typename Frame, typename Bound>
+void Time_Against_Bound(benchmark::State& state, Frame frame, Bound bound, const char* failure,
+                        const char* label) {
+    double frame_seconds = 0.0, bound_seconds = 0.0;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        if (!frame()) {
+            state.SkipWithError(failure);
+            break;
+        }
+        Clock::time_point drawn = Clock::now();
+        bound();
+        benchmark::ClobberMemory();
+        Clock::time_point bounded = Clock::now();
+        frame_seconds += std::chrono::duration<double>(drawn - start).count();
+        bound_seconds += std::chrono::duration<double>(bounded - drawn).count();
+        state.SetIterationTime(std::chrono::duration<double>(drawn - start).count());
+    }
     if (state.iterations() > 0 && bound_seconds > 0.0) {
         state.counters["bound_us"] = bound_seconds / (double)state.iterations() * 1e6;
         state.counters["ratio"] = frame_seconds / bound_seconds;
@@ -167,22 +185,9 @@ void Sine_Frame(benchmark::State& state, int multi, int side, int bpp) {
     const long long columns = Wave_Rows_Computed, recomputed = Wave_Rows_Recomputed;
     const size_t bytes = Slide_Bytes(side, bpp);
     std::vector<unsigned char> from(bytes, 1), to(bytes, 0);
-    double frame_seconds = 0.0, bound_seconds = 0.0;
-    for (auto _ : state) {
-        Clock::time_point start = Clock::now();
-        if (!Sine_Wave(slide, side, side)) {
-            state.SkipWithError("Sine_Wave failed");
-            break;
-        }
-        Clock::time_point drawn = Clock::now();
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::ClobberMemory();
-        Clock::time_point copied = Clock::now();
-        frame_seconds += std::chrono::duration<double>(drawn - start).count();
-        bound_seconds += std::chrono::duration<double>(copied - drawn).count();
-        state.SetIterationTime(std::chrono::duration<double>(drawn - start).count());
-    }
-    Report_Bound(state, frame_seconds, bound_seconds, "memcpy");
+    Time_Against_Bound(
+        state, [&] { return Sine_Wave(slide, side, side); },
+        [&] { std::memcpy(to.data(), from.data(), bytes); }, "Sine_Wave failed", "memcpy");
     // How many columns in a million had to be recomputed with the sines.
     if (Wave_Rows_Computed > columns)
         state.counters["recomputed_ppm"] =
@@ -201,22 +206,8 @@ void Clear_Frame(benchmark::State& state, int side, int bpp) {
     }
     const size_t bytes = Slide_Bytes(side, bpp);
     std::vector<unsigned char> to(bytes, 1);
-    double frame_seconds = 0.0, bound_seconds = 0.0;
-    for (auto _ : state) {
-        Clock::time_point start = Clock::now();
-        if (!Clear(slide)) {
-            state.SkipWithError("Clear failed");
-            break;
-        }
-        Clock::time_point cleared = Clock::now();
-        std::memset(to.data(), 0, bytes);
-        benchmark::ClobberMemory();
-        Clock::time_point filled = Clock::now();
-        frame_seconds += std::chrono::duration<double>(cleared - start).count();
-        bound_seconds += std::chrono::duration<double>(filled - cleared).count();
-        state.SetIterationTime(std::chrono::duration<double>(cleared - start).count());
-    }
-    Report_Bound(state, frame_seconds, bound_seconds, "memset");
+    Time_Against_Bound(
+        state, [&] { return Clear(slide); }, [&] { std::memset(to.data(), 0, bytes); }, "Clear failed", "memset");
     Release_Surface(&slide);
     Shutdown_Direct_Draw();
 }
